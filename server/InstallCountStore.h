@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quorvanta::server {
+
+// Install counts per game in SQLite. Every count is its own committed transaction (WAL, full sync) before
+// Increment returns, so a count that was answered is never lost. Several threads and several server
+// processes may share one database file: the busy timeout makes writers queue instead of failing.
+// Identifiers only ever reach SQL as bound parameters.
+class InstallCountStore {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    // Opens (and in ReadWrite mode creates) the database. Throws std::runtime_error on failure.
+    InstallCountStore(const std::filesystem::path& file, Mode mode);
+    ~InstallCountStore();
+    InstallCountStore(const InstallCountStore&) = delete;
+    InstallCountStore& operator=(const InstallCountStore&) = delete;
+
+    // Counts one install of the game and returns its new total. Throws std::runtime_error on failure.
+    std::int64_t Increment(std::string_view gamesid);
+
+    std::int64_t Count(std::string_view gamesid) const;
+    std::map<std::string, std::int64_t> Counts() const;
+
+    static constexpr int kBusyTimeoutMs = 15000;
+
+private:
+    sqlite3* OpenConnection(const std::filesystem::path& file, int flags) const;
+    void Exec(sqlite3* db, const char* sql) const;
+    bool HasTable() const;
+
+    Mode mode_;
+    sqlite3* writer_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    mutable sqlite3* reader_ = nullptr;
+    mutable std::mutex writeMutex_;
+    mutable std::mutex readMutex_;
+};
+
+}  // namespace quorvanta::server

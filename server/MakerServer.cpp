@@ -1,0 +1,233 @@
+#include "server/MakerServer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "server/AppIdentifier.h"
+#include "server/ContentTypes.h"
+#include "server/ServerTimeFormat.h"
+
+namespace quorvanta::server {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Each request is handled start to end on one worker thread, so the start time can live there.
+thread_local std::optional<Clock::time_point> requestStart;
+
+void SetText(httplib::Response& res, int status, const std::string& text) {
+    res.status = status;
+    res.set_content(text + "\n", "text/plain; charset=utf-8");
+}
+
+void SetJson(httplib::Response& res, const nlohmann::json& value) {
+    res.set_content(value.dump(), "application/json");
+}
+
+const char* StatusText(int status) {
+    switch (status) {
+        case 400: return "Bad Request";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 413: return "Payload Too Large";
+        case 414: return "URI Too Long";
+        case 416: return "Range Not Satisfiable";
+        case 503: return "Service Unavailable";
+        default: return status >= 500 ? "Internal Server Error" : "Error";
+    }
+}
+
+// Closes the file once the last piece of the answer has been sent.
+struct OpenFile {
+    int fd = -1;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// httplib would answer a range beyond the end with a broken length, so such requests are refused here.
+// Many small ranges in one request are refused too: they would multiply the work of one request.
+bool RangesSatisfiable(const httplib::Ranges& ranges, std::size_t size) {
+    if (ranges.size() > 8) return false;
+    auto n = static_cast<long long>(size);
+    for (const auto& [first, last] : ranges) {
+        if (first == -1) {
+            if (last <= 0) return false;  // suffix of zero bytes
+        } else if (first >= n || (last != -1 && last < first)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log)
+    : options_(options), store_(store), log_(log), config_(options.configDir), files_(options.filesDir) {
+    int threads = options_.threads;
+    if (threads <= 0) threads = std::max(32, 2 * static_cast<int>(std::thread::hardware_concurrency()));
+    // httplib keeps a worker per open connection, so the pool is sized for many keep-alive clients.
+    http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http_.set_read_timeout(options_.readTimeoutSeconds, 0);
+    http_.set_write_timeout(options_.writeTimeoutSeconds, 0);
+    http_.set_keep_alive_timeout(options_.keepAliveSeconds);
+    http_.set_keep_alive_max_count(1000);
+    http_.set_payload_max_length(options_.maxRequestBytes);
+    http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    Routes();
+}
+
+int MakerServer::Bind() {
+    if (options_.port == 0) return http_.bind_to_any_port(options_.bind);
+    return http_.bind_to_port(options_.bind, options_.port) ? options_.port : -1;
+}
+
+bool MakerServer::Run() { return http_.listen_after_bind(); }
+
+void MakerServer::Stop() { http_.stop(); }
+
+void MakerServer::ServeFile(const httplib::Request& req, const SafeFileResolver& resolver,
+                            const std::string& relative, httplib::Response& res) const {
+    auto found = resolver.Resolve(relative);
+    if (found.status == SafeFileResolver::Status::Refused) return SetText(res, 403, "Forbidden");
+    if (found.status == SafeFileResolver::Status::NotFound) return SetText(res, 404, "Not Found");
+
+    auto file = std::make_shared<OpenFile>();
+    file->fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info {};
+    if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return SetText(res, 404, "Not Found");
+    }
+    auto size = static_cast<std::size_t>(info.st_size);
+    res.set_header("Accept-Ranges", "bytes");
+    if (!req.ranges.empty() && !RangesSatisfiable(req.ranges, size)) {
+        // No body: httplib would cut the requested range out of it.
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return;
+    }
+    res.set_header("Cache-Control", "public, max-age=300");
+    if (size == 0) {
+        res.set_content("", ContentTypes::ForPath(found.path.string()));
+        return;
+    }
+    // Read on demand: httplib cuts the requested byte range out of this provider (206 with Content-Range).
+    res.set_content_provider(size, ContentTypes::ForPath(found.path.string()),
+                             [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 char buffer[64 * 1024];
+                                 auto want = std::min(length, sizeof buffer);
+                                 auto got = ::pread(file->fd, buffer, want, static_cast<off_t>(offset));
+                                 if (got <= 0) return false;  // file shrank or failed: abort the answer
+                                 return sink.write(buffer, static_cast<std::size_t>(got));
+                             });
+}
+
+void MakerServer::Routes() {
+    http_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        requestStart = Clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        double ms = 0;
+        if (requestStart) {
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - *requestStart).count();
+            requestStart.reset();
+        }
+        std::size_t bytes = res.body.size();
+        if (bytes == 0 && res.has_header("Content-Length")) {
+            bytes = static_cast<std::size_t>(std::stoull(res.get_header_value("Content-Length")));
+        }
+        log_.Write(req.remote_addr, req.method, req.target.empty() ? req.path : req.target, res.status, bytes, ms);
+    });
+    http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        SetText(res, 500, "Internal Server Error");
+    });
+    http_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty() || res.content_length_ > 0 || res.status == 416) return httplib::Server::HandlerResponse::Unhandled;
+        SetText(res, res.status, StatusText(res.status));
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+
+    http_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        SetJson(res, {{"status", "ok"}});
+    });
+
+    http_.Get("/time.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(ServerTimeFormat::Now(), "text/plain; charset=utf-8");
+    });
+
+    http_.Get("/gamedownload/installcount.php", [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        if (req.method != "GET") {
+            res.set_header("Allow", "GET");
+            return SetText(res, 405, "Method Not Allowed");  // a HEAD must not count an install
+        }
+        if (req.get_param_value_count("gamesid") != 1) return SetText(res, 400, "gamesid missing or repeated");
+        const std::string id = req.get_param_value("gamesid");
+        if (!AppIdentifier::IsValid(id)) return SetText(res, 400, "gamesid is not an application identifier");
+        try {
+            // Committed before the answer goes out: an answered count is never lost.
+            auto count = store_.Increment(id);
+            SetJson(res, {{"gamesid", id}, {"count", count}});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvanta-server: install count failed: %s\n", e.what());
+            SetText(res, 503, "count not stored");
+        }
+    });
+
+    http_.Get("/gamedownload/counts.json", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        try {
+            nlohmann::json counts = nlohmann::json::object();
+            for (const auto& [id, count] : store_.Counts()) counts[id] = count;
+            SetJson(res, counts);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvanta-server: reading counts failed: %s\n", e.what());
+            SetText(res, 503, "counts unavailable");
+        }
+    });
+
+    http_.Get(R"(/config/([^/]*))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        static constexpr std::string_view kExtension = ".json";
+        if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) return SetText(res, 404, "Not Found");
+        if (!AppIdentifier::IsValid(std::string_view(name).substr(0, name.size() - kExtension.size()))) {
+            return SetText(res, 400, "not an application identifier");
+        }
+        auto found = config_.Resolve(name);
+        if (found.status == SafeFileResolver::Status::Refused) return SetText(res, 403, "Forbidden");
+        if (found.status == SafeFileResolver::Status::NotFound) return SetText(res, 404, "Not Found");
+        std::ifstream in(found.path, std::ios::binary);
+        std::stringstream body;
+        body << in.rdbuf();
+        std::string text = body.str();
+        // A broken document on disk is a server fault; answering it as a success would hand the game a
+        // document it cannot read.
+        auto parsed = nlohmann::json::parse(text, nullptr, false);
+        if (!in || parsed.is_discarded() || !parsed.is_object()) {
+            std::fprintf(stderr, "quorvanta-server: %s is not a JSON object\n", found.path.c_str());
+            return SetText(res, 500, "base document unreadable");
+        }
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(text, "application/json");
+    });
+
+    http_.Get(R"(/files/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+        ServeFile(req, files_, req.matches[1], res);
+    });
+}
+
+}  // namespace quorvanta::server

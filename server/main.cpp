@@ -1,0 +1,90 @@
+// quorvanta-server: the maker's web server and file host (see README.md beside this file).
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "server/AccessLog.h"
+#include "server/InstallCountStore.h"
+#include "server/MakerServer.h"
+#include "server/ServerOptions.h"
+
+using namespace quorvanta::server;
+
+namespace {
+
+int PrintCounts(const ServerOptions& options) {
+    if (!std::filesystem::exists(options.db)) {
+        std::cout << "{}\n";
+        return 0;
+    }
+    InstallCountStore store(options.db, InstallCountStore::Mode::ReadOnly);
+    nlohmann::json counts = nlohmann::json::object();
+    for (const auto& [id, count] : store.Counts()) counts[id] = count;
+    std::cout << counts.dump(2) << "\n";
+    return 0;
+}
+
+int Serve(const ServerOptions& options) {
+    // Block the stop signals in every thread; one thread takes them with sigwait and stops the server, so
+    // no handler runs in the middle of a request and the answers in flight are finished.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    auto dbParent = std::filesystem::path(options.db).parent_path();
+    if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
+    InstallCountStore store(options.db, InstallCountStore::Mode::ReadWrite);
+    AccessLog log(options.log);
+    MakerServer server(options, store, log);
+
+    int port = server.Bind();
+    if (port <= 0) {
+        std::cerr << "quorvanta-server: cannot listen on " << options.bind << ":" << options.port << "\n";
+        return 1;
+    }
+
+    std::thread stopper([&server, &stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.Stop();
+    });
+
+    // Tests and scripts read the chosen port from this line.
+    std::cout << "quorvanta-server listening on " << options.bind << ":" << port << std::endl;
+    bool served = server.Run();
+
+    // Also ends the stopper when the server stopped for another reason.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    std::cerr << "quorvanta-server stopped\n";
+    return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = ServerOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "quorvanta-server: " << error << "\n" << ServerOptions::Usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << ServerOptions::Usage();
+        return 0;
+    }
+    try {
+        return options->printCounts ? PrintCounts(*options) : Serve(*options);
+    } catch (const std::exception& e) {
+        std::cerr << "quorvanta-server: " << e.what() << "\n";
+        return 1;
+    }
+}
