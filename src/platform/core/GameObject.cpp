@@ -1,0 +1,155 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace qv {
+
+GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
+
+GameObject::~GameObject() {
+    MarkDead();
+    components_.clear();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    Engine& e = Engine::current();
+    e.RegisterComponent(raw);
+    if (e.constructing()) {
+        e.ActivateComponent(raw);  // queues it until the builder returns
+    } else if (activeInHierarchy_) {
+        e.ActivateComponent(raw);
+    }
+}
+
+void GameObject::RefreshActive(bool parentActive, std::vector<Component*>& on, std::vector<Component*>& off) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& c : components_) (now ? on : off).push_back(c.get());
+    for (Transform* child : transform_.children()) child->gameObject().RefreshActive(now, on, off);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* p = transform_.parent();
+    std::vector<Component*> on, off;
+    RefreshActive(p ? p->gameObject().activeInHierarchy() : true, on, off);
+    Engine& e = Engine::current();
+    for (Component* c : off) e.DeactivateComponent(c);
+    for (Component* c : on) e.ActivateComponent(c);
+}
+
+void GameObject::SetParentInternal(Transform* newParent, bool worldPositionStays) {
+    Transform& t = transform_;
+    if (newParent == t.parent_) return;
+    if (newParent && newParent->IsChildOf(t)) {
+        Log::Write(LogLevel::Error, "SetParent would make '" + name + "' its own ancestor");
+        return;
+    }
+    Vector3 wp = t.position();
+    Quaternion wr = t.rotation();
+    Vector3 ws = t.lossyScale();
+    if (t.parent_) std::erase(t.parent_->children_, &t);
+    t.parent_ = newParent;
+    if (newParent) newParent->children_.push_back(&t);
+    if (worldPositionStays) {
+        t.SetPosition(wp);
+        t.SetRotation(wr);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return std::fabs(b) < Mathf::Epsilon ? a : a / b; };
+        t.localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    // A child lives in its parent's scene.
+    if (newParent && &newParent->gameObject().scene() != scene_) {
+        std::vector<GameObject*> subtree{this};
+        for (size_t i = 0; i < subtree.size(); ++i)
+            for (Transform* c : subtree[i]->transform_.children()) subtree.push_back(&c->gameObject());
+        Scene& target = newParent->gameObject().scene();
+        for (GameObject* g : subtree) target.Adopt(g->scene_->Take(g));
+    }
+    std::vector<Component*> on, off;
+    RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true, on, off);
+    Engine& e = Engine::current();
+    for (Component* c : off) e.DeactivateComponent(c);
+    for (Component* c : on) e.ActivateComponent(c);
+}
+
+GameObject* GameObject::Find(const std::string& nameOrPath) {
+    std::string path = nameOrPath;
+    if (!path.empty() && path[0] == '/') path = path.substr(1);
+    auto objects = Engine::current().AllObjects();
+    size_t slash = path.find('/');
+    if (slash == std::string::npos) {
+        for (GameObject* go : objects)
+            if (go->activeInHierarchy_ && go->name == path) return go;
+        return nullptr;
+    }
+    std::string first = path.substr(0, slash), rest = path.substr(slash + 1);
+    for (GameObject* go : objects) {
+        if (go->transform_.parent() || go->name != first) continue;
+        if (Transform* t = go->transform_.Find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    for (GameObject* go : Engine::current().AllObjects())
+        if (go->activeInHierarchy_ && go->tag == tag) return go;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : Engine::current().AllObjects())
+        if (go->activeInHierarchy_ && go->tag == tag) out.push_back(go);
+    return out;
+}
+
+GameObject& GameObject::Create(const std::string& name, Transform* parent) {
+    Scene& scene = parent ? parent->gameObject().scene() : Engine::current().sceneForNewObjects();
+    GameObject& go = scene.CreateGameObject(name);
+    if (parent) go.SetParentInternal(parent, false);
+    return go;
+}
+
+GameObject& Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+    Engine& e = Engine::current();
+    e.BeginConstruction();
+    GameObject& go = prefab(parent ? parent->gameObject().scene() : e.sceneForNewObjects());
+    if (parent) go.transform().SetParent(parent, false);
+    go.transform().SetPosition(position);
+    go.transform().SetRotation(rotation);
+    e.EndConstruction();
+    return go;
+}
+
+GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
+    Engine& e = Engine::current();
+    e.BeginConstruction();
+    GameObject& go = prefab(parent ? parent->gameObject().scene() : e.sceneForNewObjects());
+    if (parent) go.transform().SetParent(parent, false);
+    e.EndConstruction();
+    return go;
+}
+
+void Destroy(GameObject& object, float delay) { Engine::current().QueueDestroy(&object, delay); }
+void Destroy(GameObject* object, float delay) {
+    if (object) Destroy(*object, delay);
+}
+void Destroy(Component& component) { Engine::current().QueueDestroy(&component); }
+
+void DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (&root != &object) Log::Write(LogLevel::Warning, "DontDestroyOnLoad only works for root objects; keeping '" + root.name + "'");
+    Engine::current().MoveToPersistent(&root);
+}
+
+}  // namespace qv
