@@ -1,0 +1,80 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/net/HttpClientCore.h"
+#include "platform/net/Network.h"
+
+namespace qv {
+
+namespace {
+constexpr const char* kShutDown = "client shut down";
+}
+
+HttpClient::HttpClient() : core_(std::make_shared<HttpClientCore>()) {
+    thread_ = std::thread([core = core_.get()] { core->Run(); });
+}
+
+HttpClient::~HttpClient() { Shutdown(); }
+
+HttpClient& HttpClient::Default() {
+    static HttpClient instance;
+    return instance;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Make(const std::string& url, const HttpOptions& options) {
+    return std::shared_ptr<HttpRequest>(new HttpRequest(url, options, core_));
+}
+
+void HttpClient::FailAtOnce(HttpRequest& request, const std::string& error) {
+    if (request.TryClaim()) request.Complete(HttpOutcome::NetworkError, 0, error, {});
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpOptions& options,
+                                             HttpCompletion onComplete) {
+    auto request = Make(url, options);
+    if (core_->stopping()) {
+        FailAtOnce(*request, kShutDown);  // no callback after shutdown
+        return request;
+    }
+    if (Network::IsOffline()) {
+        FailAtOnce(*request, "offline");
+        core_->QueueCompletion(request, std::move(onComplete));
+        return request;
+    }
+    request->onComplete_ = std::move(onComplete);
+    if (!core_->Submit(request)) {
+        request->onComplete_ = nullptr;
+        FailAtOnce(*request, kShutDown);
+    }
+    return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Download(const std::string& url, const std::string& destinationPath,
+                                                  DownloadCompletion callback, const HttpOptions& options) {
+    auto request = Make(url, options);
+    request->isDownload_ = true;
+    request->destination_ = destinationPath;
+    request->onDownloaded_ = std::move(callback);
+    // Offline downloads are failed by the network thread too, so the callback always comes from there.
+    if (!core_->Submit(request)) {
+        request->onDownloaded_ = nullptr;
+        FailAtOnce(*request, kShutDown);
+    }
+    return request;
+}
+
+void HttpClient::Pump() { core_->Pump(); }
+
+void HttpClient::Shutdown() {
+    if (core_->OnNetworkThread()) {
+        core_->BeginShutdown();
+        return;
+    }
+    std::lock_guard lock(shutdownMutex_);
+    core_->BeginShutdown();
+    if (thread_.joinable()) thread_.join();
+    core_->FinishShutdown();
+}
+
+bool HttpClient::isShutDown() const { return core_->stopping(); }
+
+}  // namespace qv
