@@ -1,6 +1,7 @@
 #include "server/MakerServer.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,9 +89,22 @@ MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store,
     Routes();
 }
 
+void MakerServer::Http::WidenBacklog(int backlog) {
+    // httplib listens with a backlog of 5, so a burst of players connecting at once would see dropped
+    // connection attempts and seconds of retry delay. Listening again on the bound socket raises it.
+    socket_t sock = svr_sock_;
+    if (sock != INVALID_SOCKET) ::listen(sock, backlog);
+}
+
 int MakerServer::Bind() {
-    if (options_.port == 0) return http_.bind_to_any_port(options_.bind);
-    return http_.bind_to_port(options_.bind, options_.port) ? options_.port : -1;
+    int port = -1;
+    if (options_.port == 0) {
+        port = http_.bind_to_any_port(options_.bind);
+    } else if (http_.bind_to_port(options_.bind, options_.port)) {
+        port = options_.port;
+    }
+    if (port > 0) http_.WidenBacklog(1024);
+    return port;
 }
 
 bool MakerServer::Run() { return http_.listen_after_bind(); }

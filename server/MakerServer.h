@@ -35,12 +35,18 @@ private:
     void ServeFile(const httplib::Request& req, const SafeFileResolver& resolver, const std::string& relative,
                    httplib::Response& res) const;
 
+    // httplib's server with a listen backlog fit for many clients connecting at once.
+    class Http : public httplib::Server {
+    public:
+        void WidenBacklog(int backlog);
+    };
+
     ServerOptions options_;
     InstallCountStore& store_;
     AccessLog& log_;
     SafeFileResolver config_;
     SafeFileResolver files_;
-    httplib::Server http_;
+    Http http_;
 };
 
 }  // namespace quorvanta::server

@@ -1,0 +1,427 @@
+// The real quorvanta-server binary on a free loopback port, each test with its own folders and database.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <latch>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "ServerProcess.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kSample = QUORVANTA_SERVER_SAMPLE_DIR;
+const std::string kGame = "com.vorlint.quorvanta";
+const std::string kDefaultBase = "http://127.0.0.1:8642";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Sends the request bytes exactly as given (no client-side normalisation) and returns the whole answer.
+std::string RawExchange(int port, const std::string& request) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[4096];
+            auto n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    return answer;
+}
+
+int StatusOf(const std::string& answer) {
+    std::smatch m;
+    if (std::regex_search(answer, m, std::regex(R"(^HTTP/1\.[01] (\d{3}))"))) return std::stoi(m[1]);
+    return 0;
+}
+
+std::string RawGet(int port, const std::string& target) {
+    return RawExchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+}  // namespace
+
+class ServerEndpoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(kSample / "config", tmp.Path() / "config", fs::copy_options::recursive);
+        fs::copy(kSample / "files", tmp.Path() / "files", fs::copy_options::recursive);
+        Start();
+    }
+
+    void Start(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--config-dir", (tmp.Path() / "config").string(),
+                                      "--files-dir",  (tmp.Path() / "files").string(),
+                                      "--db",         Db().string(),
+                                      "--log",        (tmp.Path() / "access.log").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        server = std::make_unique<ServerProcess>(args, tmp.Path() / "stderr.log");
+    }
+
+    fs::path Db() const { return tmp.Path() / "installs.db"; }
+
+    std::unique_ptr<httplib::Client> Client() const {
+        auto c = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
+        c->set_connection_timeout(10);
+        c->set_read_timeout(20);
+        return c;
+    }
+
+    httplib::Result Get(const std::string& path, const httplib::Headers& headers = {}) const {
+        return Client()->Get(path.c_str(), headers);
+    }
+
+    json Counts() const {
+        auto res = Get("/gamedownload/counts.json");
+        EXPECT_TRUE(res);
+        if (!res) return json();
+        EXPECT_EQ(res->status, 200);
+        return json::parse(res->body);
+    }
+
+    TempFolder tmp;
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(ServerEndpoints, HealthAnswersOk) {
+    auto res = Get("/health");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(json::parse(res->body)["status"], "ok");
+}
+
+TEST_F(ServerEndpoints, TimeIsTheServersLocalTimeInTheGamesForm) {
+    auto res = Get("/time.php");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(res->body, m, std::regex(R"((\d+)-(\d+)-(\d+)#(\d+):(\d+):(\d+))"))) << res->body;
+    // Read back as the game reads it: six decimal integers forming a local date-time.
+    std::tm t{};
+    t.tm_mday = std::stoi(m[1]);
+    t.tm_mon = std::stoi(m[2]) - 1;
+    t.tm_year = std::stoi(m[3]) - 1900;
+    t.tm_hour = std::stoi(m[4]);
+    t.tm_min = std::stoi(m[5]);
+    t.tm_sec = std::stoi(m[6]);
+    t.tm_isdst = -1;
+    EXPECT_LE(std::abs(std::difftime(std::mktime(&t), std::time(nullptr))), 5.0);
+}
+
+TEST_F(ServerEndpoints, BaseDocumentIsServedFromTheConfigFolder) {
+    auto res = Get("/config/" + kGame + ".json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(res->body, ReadFile(kSample / "config" / (kGame + ".json")));
+    auto doc = json::parse(res->body);
+    for (const char* key : {"InterstitialAdsShowingType", "RewardedAdsShowingType",
+                            "BackupRotationalInterstitialAdsCount", "BackupRotationalRewardedAdsCount", "MenuAds",
+                            "VideoAds", "RewardVideoAds", "InterstitialAds", "Promo", "Share", "RatePopUp",
+                            "SharePopUp", "AdsDelay", "isBannerAdAvailable", "isMiniBannerAdAvailable",
+                            "isAdaptiveBannerAdAvailable", "version", "isalterAds", "ExitGame", "exitPageAdType",
+                            "MoreGames"}) {
+        EXPECT_TRUE(doc.contains(key)) << key;
+    }
+
+    struct Case {
+        std::string path;
+        int status;
+    };
+    std::ofstream(tmp.Path() / "config/com.vorlint.broken.json") << "{\"MenuAds\": [2, ";
+    const Case cases[] = {
+        {"/config/com.vorlint.unknown.json", 404},
+        {"/config/com.vorlint.broken.json", 500},  // a broken file is not handed out as a document
+        {"/config/com..vorlint.json", 400},
+        {"/config/" + kGame + ".txt", 404},
+        {"/config/", 404},
+    };
+    for (const auto& c : cases) {
+        auto r = Get(c.path);
+        ASSERT_TRUE(r) << c.path;
+        EXPECT_EQ(r->status, c.status) << c.path;
+    }
+}
+
+TEST_F(ServerEndpoints, EveryHouseAdLinkOfTheSampleDocumentsIsServed) {
+    auto base = json::parse(ReadFile(kSample / "config" / (kGame + ".json")));
+    auto common = json::parse(ReadFile(kSample / "config/common.json"));
+    std::vector<std::string> links{
+        base["ExitGame"]["gameLink"],
+        common["MenuAd"]["VorlintAd"]["Landscape_Link"],
+        common["MenuAd"]["VorlintAd"]["Portrait_Link"],
+        common["ExitPage"]["Landscape_Link"],
+        common["ExitPage"]["Portrait_Link"],
+        common["GifAd"]["gameGifLink"],
+        base["Share"]["FacebookShare"],
+    };
+    // The slider files are named by the last part of each package name.
+    std::string folder = common["MiniMoreGames"]["folderLocation"];
+    for (const std::string pkg : common["MiniMoreGames"]["miniGamesPkg"]) {
+        auto stem = pkg.substr(pkg.rfind('.') + 1);
+        for (const char* suffix : {".jpg", "_L.jpg", "_I.png"}) links.push_back(folder + stem + suffix);
+    }
+    const std::map<std::string, std::string> types{{"jpg", "image/jpeg"},
+                                                   {"png", "image/png"},
+                                                   {"mp4", "video/mp4"},
+                                                   {"html", "text/html; charset=utf-8"},
+                                                   {"txt", "text/plain; charset=utf-8"}};
+    for (const auto& link : links) {
+        ASSERT_EQ(link.rfind(kDefaultBase + "/files/", 0), 0u) << link;
+        auto path = link.substr(kDefaultBase.size());
+        auto res = Get(path);
+        ASSERT_TRUE(res) << link;
+        EXPECT_EQ(res->status, 200) << link;
+        EXPECT_EQ(res->get_header_value("Content-Type"), types.at(path.substr(path.rfind('.') + 1))) << link;
+        EXPECT_EQ(res->body, ReadFile(tmp.Path() / "files" / path.substr(7))) << link;
+        EXPECT_LT(res->body.size(), 200u * 1024) << link;
+    }
+}
+
+TEST_F(ServerEndpoints, InstallCountIsStoredPerGame) {
+    for (int i = 1; i <= 3; ++i) {
+        auto res = Get("/gamedownload/installcount.php?gamesid=" + kGame);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(json::parse(res->body)["count"], i);
+    }
+    ASSERT_EQ(Get("/gamedownload/installcount.php?gamesid=com.vorlint.racer")->status, 200);
+    EXPECT_EQ(Counts(), (json{{kGame, 3}, {"com.vorlint.racer", 1}}));
+}
+
+TEST_F(ServerEndpoints, BadGameIdsAreRefusedAndStoreNothing) {
+    const std::string bad[] = {
+        "/gamedownload/installcount.php",
+        "/gamedownload/installcount.php?gamesid=",
+        "/gamedownload/installcount.php?gamesid",
+        "/gamedownload/installcount.php?gameid=" + kGame,
+        "/gamedownload/installcount.php?gamesid=" + std::string(151, 'a'),
+        "/gamedownload/installcount.php?gamesid=com.x%27%3B%20DROP%20TABLE%20install_counts%3B--",
+        "/gamedownload/installcount.php?gamesid=com.x%27%20OR%20%271%27%3D%271",
+        "/gamedownload/installcount.php?gamesid=..",
+        "/gamedownload/installcount.php?gamesid=..%2F..%2Fetc",
+        "/gamedownload/installcount.php?gamesid=.com.vorlint",
+        "/gamedownload/installcount.php?gamesid=com.vorlint.",
+        "/gamedownload/installcount.php?gamesid=com%20vorlint",
+        "/gamedownload/installcount.php?gamesid=com+vorlint",
+        "/gamedownload/installcount.php?gamesid=com.%22vorlint%22",
+        "/gamedownload/installcount.php?gamesid=com.vorlint%00.x",
+        "/gamedownload/installcount.php?gamesid=" + kGame + "&gamesid=com.vorlint.racer",
+    };
+    for (const auto& target : bad) {
+        auto answer = RawGet(server->Port(), target);
+        EXPECT_EQ(StatusOf(answer), 400) << target;
+    }
+    // A HEAD must not count either.
+    auto head = Client()->Head(("/gamedownload/installcount.php?gamesid=" + kGame).c_str());
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 405);
+
+    EXPECT_EQ(Counts(), json::object());
+    EXPECT_EQ(Get("/gamedownload/installcount.php?gamesid=" + std::string(150, 'a'))->status, 200);
+    EXPECT_EQ(Counts().size(), 1u);
+}
+
+TEST_F(ServerEndpoints, TwoHundredConcurrentReportsAreAllCounted) {
+    constexpr int kReports = 200;
+    std::latch go(kReports);
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kReports; ++i) {
+        threads.emplace_back([&] {
+            auto client = Client();
+            go.arrive_and_wait();
+            auto res = client->Get(("/gamedownload/installcount.php?gamesid=" + kGame).c_str());
+            if (res && res->status == 200) ++ok;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok.load(), kReports);
+    EXPECT_EQ(Counts()[kGame], kReports);
+}
+
+TEST_F(ServerEndpoints, CountsSurviveARestart) {
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Get("/gamedownload/installcount.php?gamesid=" + kGame)->status, 200);
+    ASSERT_EQ(Get("/gamedownload/installcount.php?gamesid=com.vorlint.racer")->status, 200);
+    EXPECT_EQ(server->Stop(), 0);  // SIGTERM is a clean stop
+
+    Start();
+    EXPECT_EQ(Counts(), (json{{kGame, 3}, {"com.vorlint.racer", 1}}));
+    auto res = Get("/gamedownload/installcount.php?gamesid=" + kGame);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(json::parse(res->body)["count"], 4);
+}
+
+TEST_F(ServerEndpoints, EveryAnsweredCountSurvivesAStopUnderLoad) {
+    constexpr int kClients = 16;
+    std::atomic<int> answered{0};
+    std::atomic<bool> stopping{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&] {
+            auto client = Client();
+            for (int n = 0; n < 200 && !stopping; ++n) {
+                auto res = client->Get(("/gamedownload/installcount.php?gamesid=" + kGame).c_str());
+                if (!res) break;
+                if (res->status == 200) ++answered;
+            }
+        });
+    }
+    // Stop once requests are flowing.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answered < 50 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(server->Stop(), 0);
+    stopping = true;
+    for (auto& t : threads) t.join();
+
+    auto printed = std::string();
+    {
+        std::string cmd = std::string(QUORVANTA_SERVER_BINARY) + " --print-counts --db '" + Db().string() + "'";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        char buffer[512];
+        while (auto n = fread(buffer, 1, sizeof buffer, pipe)) printed.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    auto counts = json::parse(printed);
+    EXPECT_GE(answered.load(), 50);
+    EXPECT_GE(counts[kGame].get<int>(), answered.load());
+}
+
+TEST_F(ServerEndpoints, PathsThatLeaveTheFilesFolderAreRefused) {
+    std::ofstream(tmp.Path() / "secret.txt") << "SECRET-OUTSIDE";
+    fs::create_directory_symlink(tmp.Path(), tmp.Path() / "files/outside");
+    fs::create_symlink(tmp.Path() / "secret.txt", tmp.Path() / "files/leak.txt");
+    fs::create_symlink("minigames/racer_I.png", tmp.Path() / "files/alias.png");
+
+    const std::string refused[] = {
+        "/files/../secret.txt",
+        "/files/%2e%2e/secret.txt",
+        "/files/%2E%2E%2Fsecret.txt",
+        "/files/minigames/..%2f..%2fsecret.txt",
+        "/files/minigames%2f..%2f..%2fsecret.txt",
+        "/files/outside/secret.txt",
+        "/files/leak.txt",
+        "/files/%2fetc%2fpasswd",
+        "/files//etc/passwd",
+        "/files/..%5csecret.txt",
+        "/files/./minigames/racer.jpg",
+        "/files/.%2e/secret.txt",
+    };
+    for (const auto& target : refused) {
+        auto answer = RawGet(server->Port(), target);
+        EXPECT_EQ(StatusOf(answer), 403) << target;
+        EXPECT_EQ(answer.find("SECRET-OUTSIDE"), std::string::npos) << target;
+    }
+    for (const auto& target : {"/files/../../../../etc/passwd", "/files/%2e%2e/%2e%2e/%2e%2e/etc/passwd"}) {
+        auto answer = RawGet(server->Port(), target);
+        EXPECT_EQ(StatusOf(answer), 403) << target;
+        EXPECT_EQ(answer.find("root:"), std::string::npos) << target;
+    }
+    // A link that stays inside the folder still works.
+    EXPECT_EQ(StatusOf(RawGet(server->Port(), "/files/alias.png")), 200);
+    EXPECT_EQ(StatusOf(RawGet(server->Port(), "/files/minigames/missing.jpg")), 404);
+}
+
+TEST_F(ServerEndpoints, VideoIsServedInByteRanges) {
+    const auto video = ReadFile(tmp.Path() / "files/video/quorvanta_promo.mp4");
+    const auto size = std::to_string(video.size());
+    ASSERT_GT(video.size(), 200u);
+
+    auto whole = Get("/files/video/quorvanta_promo.mp4");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
+    EXPECT_EQ(whole->body, video);
+
+    auto first = Get("/files/video/quorvanta_promo.mp4", {{"Range", "bytes=0-99"}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 206);
+    EXPECT_EQ(first->get_header_value("Content-Range"), "bytes 0-99/" + size);
+    EXPECT_EQ(first->get_header_value("Content-Type"), "video/mp4");
+    EXPECT_EQ(first->body, video.substr(0, 100));
+
+    auto tail = Get("/files/video/quorvanta_promo.mp4", {{"Range", "bytes=-10"}});
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->status, 206);
+    EXPECT_EQ(tail->body, video.substr(video.size() - 10));
+
+    auto open = Get("/files/video/quorvanta_promo.mp4", {{"Range", "bytes=100-"}});
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->status, 206);
+    EXPECT_EQ(open->body, video.substr(100));
+
+    auto beyond = Get("/files/video/quorvanta_promo.mp4", {{"Range", "bytes=" + size + "-"}});
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->status, 416);
+    EXPECT_EQ(beyond->get_header_value("Content-Range"), "bytes */" + size);
+}
+
+TEST_F(ServerEndpoints, OversizedAndStalledRequestsAreCutOff) {
+    server->Stop();
+    Start({"--read-timeout", "1"});
+    // An overlong request line.
+    EXPECT_EQ(StatusOf(RawGet(server->Port(), "/files/" + std::string(10000, 'a'))), 414);
+    // A body beyond the request size bound.
+    auto big = RawExchange(server->Port(),
+                           "POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n"
+                           "Connection: close\r\n\r\n" +
+                               std::string(1000, 'x'));
+    EXPECT_EQ(StatusOf(big), 413);
+    // A client that connects and sends nothing is dropped after the read time-out.
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(RawExchange(server->Port(), ""), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    // And the server goes on serving.
+    auto health = Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+}
+
+TEST_F(ServerEndpoints, AccessLogHasOneLinePerRequest) {
+    ASSERT_EQ(Get("/health")->status, 200);
+    ASSERT_EQ(Get("/files/nothing.jpg")->status, 404);
+    ASSERT_EQ(Get("/gamedownload/installcount.php?gamesid=bad..id")->status, 400);
+    server->Stop();
+    std::istringstream log(ReadFile(tmp.Path() / "access.log"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"GET /health\" 200"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"GET /files/nothing.jpg\" 404"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("gamesid=bad..id\" 400"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[0].find("127.0.0.1"), std::string::npos);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The real quorvanta-server binary, started on a free loopback port (--port 0); the port is read from the
+// line the server prints once it listens. Stopped with SIGTERM when the test ends.
+class ServerProcess {
+public:
+    // stderrFile receives the server's own messages and the access log when --log is not given.
+    ServerProcess(std::vector<std::string> args, const std::filesystem::path& stderrFile);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int Port() const { return port_; }
+    // Sends SIGTERM and waits (bounded) for the exit; returns the exit status, -1 when it did not exit.
+    int Stop();
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
