@@ -88,3 +88,10 @@ void LoopbackServer::Release() {
 }
 
 }  // namespace qv::test
+
+#if defined(__SANITIZE_THREAD__)
+// The distribution's cpp-httplib library is not built with ThreadSanitizer, so the sanitizer cannot see the
+// locking inside the server's thread pool and reports races there. Those are about the test server only;
+// the client under test shares no memory with it.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
+#endif
