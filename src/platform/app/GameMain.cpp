@@ -5,6 +5,7 @@
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/PlatformServices.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -38,6 +39,7 @@ int GameMain(const std::vector<std::string>& args) {
 
     HeadlessRunner runner(o.frameTime);
     Engine& engine = runner.engine();
+    PlatformServices::Start(o, engine);
     try {
         if (o.scene.empty())
             engine.LoadSceneNow(0);
@@ -58,6 +60,7 @@ int GameMain(const std::vector<std::string>& args) {
     std::printf("{\"scene\":\"%s\",\"frames\":%lld,\"seconds\":%.3f}\n", engine.activeScene().name().c_str(), frame,
                 Time::unscaledTime);
     engine.NotifyApplicationQuit();
+    PlatformServices::Stop(engine);
     PlayerPrefs::Close();
     return 0;
 }

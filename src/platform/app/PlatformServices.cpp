@@ -1,0 +1,29 @@
+#include "platform/app/PlatformServices.h"
+
+#include "platform/core/Engine.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Network.h"
+#include "platform/storage/Settings.h"
+
+namespace qv {
+namespace {
+// Runs the callbacks of finished HTTP requests at the start of every frame, on the main thread.
+class NetworkPump : public EngineSystem {
+public:
+    void BeginFrame() override { HttpClient::Default().Pump(); }
+};
+NetworkPump pump;
+}  // namespace
+
+void PlatformServices::Start(const AppOptions& options, Engine& engine) {
+    for (auto& [key, value] : options.settings) Settings::Override(key, value);
+    Network::SetOffline(options.offline);
+    engine.AddSystem(&pump);
+}
+
+void PlatformServices::Stop(Engine& engine) {
+    engine.RemoveSystem(&pump);
+    HttpClient::Default().Shutdown();
+}
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+#pragma once
+// The platform services a running game needs besides the engine: settings overrides from the command
+// line, the offline switch, and the network completions pumped into the frame.
+#include "platform/app/AppOptions.h"
+
+namespace qv {
+
+class Engine;
+
+class PlatformServices {
+public:
+    // Applies the options and joins the engine's frame. Call once after the engine exists.
+    static void Start(const AppOptions& options, Engine& engine);
+    // Leaves the frame and shuts the network client down (no callback runs afterwards).
+    static void Stop(Engine& engine);
+};
+
+}  // namespace qv
