@@ -80,6 +80,9 @@ MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store,
     if (threads <= 0) threads = std::max(32, 2 * static_cast<int>(std::thread::hardware_concurrency()));
     // httplib keeps a worker per open connection, so the pool is sized for many keep-alive clients.
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // Answers are written in pieces (headers, then body); without this, Nagle's algorithm holds the body back
+    // for the client's delayed acknowledgement (about 40 ms per request on keep-alive connections).
+    http_.set_tcp_nodelay(true);
     http_.set_read_timeout(options_.readTimeoutSeconds, 0);
     http_.set_write_timeout(options_.writeTimeoutSeconds, 0);
     http_.set_keep_alive_timeout(options_.keepAliveSeconds);
