@@ -383,6 +383,7 @@ void Engine::RunLateUpdates() {
 
 void Engine::Frame(double dt) {
     if (dt < 0) dt = 0;
+    ++Time::frameCount;
     ProcessSceneRequests();
     Time::unscaledDeltaTime = static_cast<float>(dt);
     Time::unscaledTime += dt;
@@ -404,7 +405,6 @@ void Engine::Frame(double dt) {
     routines_.ResumeEndOfFrame();
     ProcessDestroyQueue();
     for (auto* s : systems) s->EndFrame();
-    ++Time::frameCount;
 }
 
 // ---- application events -------------------------------------------------------------------------------
