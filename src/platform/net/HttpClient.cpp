@@ -13,7 +13,9 @@ HttpClient::HttpClient() : core_(std::make_shared<HttpClientCore>()) {
     thread_ = std::thread([core = core_.get()] { core->Run(); });
 }
 
-HttpClient::~HttpClient() { Shutdown(); }
+HttpClient::~HttpClient() {
+    Shutdown();
+}
 
 HttpClient& HttpClient::Default() {
     static HttpClient instance;
@@ -62,7 +64,9 @@ std::shared_ptr<HttpRequest> HttpClient::Download(const std::string& url, const 
     return request;
 }
 
-void HttpClient::Pump() { core_->Pump(); }
+void HttpClient::Pump() {
+    core_->Pump();
+}
 
 void HttpClient::Shutdown() {
     if (core_->OnNetworkThread()) {
@@ -75,6 +79,8 @@ void HttpClient::Shutdown() {
     core_->FinishShutdown();
 }
 
-bool HttpClient::isShutDown() const { return core_->stopping(); }
+bool HttpClient::isShutDown() const {
+    return core_->stopping();
+}
 
 }  // namespace qv

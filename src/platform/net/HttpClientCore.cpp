@@ -27,9 +27,13 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-long Milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0; }
+long Milliseconds(double seconds) {
+    return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0;
+}
 
-std::string SystemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string SystemError(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 thread_local const HttpClientCore* currentCore = nullptr;
 
@@ -117,7 +121,8 @@ void HttpClientCore::Pump() {
         try {
             completion.callback(*completion.request);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "[net] completion of %s threw: %s\n", completion.request->url.c_str(), e.what());
+            std::fprintf(stderr, "[net] completion of %s threw: %s\n", completion.request->url.c_str(),
+                         e.what());
         } catch (...) {
             std::fprintf(stderr, "[net] completion of %s threw\n", completion.request->url.c_str());
         }
@@ -140,7 +145,9 @@ void HttpClientCore::FinishShutdown() {
     dropped.swap(discarded_);
 }
 
-bool HttpClientCore::OnNetworkThread() const { return currentCore == this; }
+bool HttpClientCore::OnNetworkThread() const {
+    return currentCore == this;
+}
 
 void HttpClientCore::Run() {
     currentCore = this;
@@ -309,7 +316,7 @@ void HttpClientCore::Finish(Transfer& transfer, int curlCode) {
         return;
     }
     HttpRequest& request = *transfer.request;
-    if (!request.TryClaim()) return;  // aborted while the answer came in
+    if (!request.TryClaim()) return;                                  // aborted while the answer came in
     if (outcome == HttpOutcome::NetworkError) transfer.body.clear();  // a cut-off body is no answer
     HttpCompletion callback = std::move(request.onComplete_);
     request.Complete(outcome, status, std::move(error), std::move(transfer.body));

@@ -11,7 +11,6 @@
 
 #include "platform/net/HttpRequest.h"
 
-
 namespace qv {
 
 // The state HttpClient shares with its network thread and its requests. Requests hold it weakly so that

@@ -30,18 +30,26 @@ void HttpRequest::Abort() {
     }
 }
 
-HttpOutcome HttpRequest::outcome() const { return isDone() ? outcome_ : HttpOutcome::Pending; }
+HttpOutcome HttpRequest::outcome() const {
+    return isDone() ? outcome_ : HttpOutcome::Pending;
+}
 
-long HttpRequest::responseCode() const { return isDone() ? responseCode_ : 0; }
+long HttpRequest::responseCode() const {
+    return isDone() ? responseCode_ : 0;
+}
 
-const std::string& HttpRequest::error() const { return isDone() ? error_ : emptyText; }
+const std::string& HttpRequest::error() const {
+    return isDone() ? error_ : emptyText;
+}
 
 std::string HttpRequest::text() const {
     const auto& data = bytes();
     return std::string(data.begin(), data.end());
 }
 
-const std::vector<std::uint8_t>& HttpRequest::bytes() const { return isDone() ? body_ : emptyBytes; }
+const std::vector<std::uint8_t>& HttpRequest::bytes() const {
+    return isDone() ? body_ : emptyBytes;
+}
 
 bool HttpRequest::TryClaim() {
     bool expected = false;

@@ -72,8 +72,8 @@ private:
     // Set by whoever creates the request, before it is shared with the network thread.
     bool isDownload_ = false;
     std::string destination_;
-    HttpCompletion onComplete_;         // moved out by the claimant
-    DownloadCompletion onDownloaded_;   // used on the network thread only
+    HttpCompletion onComplete_;        // moved out by the claimant
+    DownloadCompletion onDownloaded_;  // used on the network thread only
 
     std::atomic<bool> claimed_{false};
     std::atomic<bool> abortRequested_{false};

@@ -139,7 +139,8 @@ TEST_F(DownloadTest, ManyDownloadsInParallel) {
     std::vector<std::unique_ptr<DownloadResult>> results;
     for (int i = 0; i < kCount; ++i) {
         results.push_back(std::make_unique<DownloadResult>());
-        client.Download(server.Url("/file"), PathOf("AD" + std::to_string(i) + ".jpg"), results.back()->Callback());
+        client.Download(server.Url("/file"), PathOf("AD" + std::to_string(i) + ".jpg"),
+                        results.back()->Callback());
     }
     ASSERT_TRUE(PumpUntil(client, [&] {
         for (auto& r : results)

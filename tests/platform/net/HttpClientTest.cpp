@@ -29,7 +29,9 @@ public:
         port_ = ntohs(address.sin_port);
     }
     ~RefusingPort() { close(fd_); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
 private:
     int fd_ = -1;
@@ -199,10 +201,11 @@ TEST_F(HttpClientTest, HundredConcurrentRequestsAllCompleteAndNothingIsKept) {
     std::vector<std::weak_ptr<HttpRequest>> watchers;
     std::vector<int> calls(kCount, 0);
     for (int i = 0; i < kCount; ++i) {
-        requests.push_back(client.Get(server.Url("/echo/" + std::to_string(i)), {}, [&calls, i](HttpRequest& done) {
-            EXPECT_EQ(done.text(), "echo " + std::to_string(i));
-            ++calls[i];
-        }));
+        requests.push_back(
+            client.Get(server.Url("/echo/" + std::to_string(i)), {}, [&calls, i](HttpRequest& done) {
+                EXPECT_EQ(done.text(), "echo " + std::to_string(i));
+                ++calls[i];
+            }));
         watchers.push_back(requests.back());
     }
     ASSERT_TRUE(PumpUntil(

@@ -21,7 +21,8 @@ LoopbackServer::LoopbackServer() {
         res.status = std::stoi(req.matches[1]);
         res.set_content("status " + std::string(req.matches[1]), "text/plain");
     });
-    server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+    server_.Get("/redirect",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
     server_.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.get_header_value("User-Agent"), "text/plain");
     });
@@ -32,14 +33,15 @@ LoopbackServer::LoopbackServer() {
         res.set_content(std::string(2000, 'x'), "application/octet-stream");
     });
     server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-            if (offset >= 2000) {
-                sink.done();
-                return true;
-            }
-            std::string piece(500, 'y');
-            return sink.write(piece.data(), piece.size());
-        });
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](size_t offset, httplib::DataSink& sink) {
+                                             if (offset >= 2000) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             std::string piece(500, 'y');
+                                             return sink.write(piece.data(), piece.size());
+                                         });
     });
     server_.Get("/file", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("new content", "application/octet-stream");
@@ -93,5 +95,7 @@ void LoopbackServer::Release() {
 // The distribution's cpp-httplib library is not built with ThreadSanitizer, so the sanitizer cannot see the
 // locking inside the server's thread pool and reports races there. Those are about the test server only;
 // the client under test shares no memory with it.
-extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libcpp-httplib.so\n";
+}
 #endif

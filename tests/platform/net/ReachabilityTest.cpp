@@ -49,7 +49,9 @@ TEST(ReachabilityRule, OnlyARunningNonLoopbackInterfaceWithAnAddressCounts) {
         {"wired IPv4",
          {{"lo", kUpRunning | IFF_LOOPBACK, AF_INET}, {"eth0", kUpRunning, AF_INET}},
          NetworkReachability::ReachableViaLocalAreaNetwork},
-        {"wireless IPv6 only", {{"wlan0", kUpRunning, AF_INET6}}, NetworkReachability::ReachableViaLocalAreaNetwork},
+        {"wireless IPv6 only",
+         {{"wlan0", kUpRunning, AF_INET6}},
+         NetworkReachability::ReachableViaLocalAreaNetwork},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -65,8 +67,9 @@ TEST_F(ReachabilityTest, OverrideReplacesTheSystemAnswerUntilCleared) {
     NetworkReachability system = Reachability::Current();
     EXPECT_NE(system, NetworkReachability::ReachableViaCarrierDataNetwork);  // desktops have no carrier
 
-    for (auto forced : {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
-                        NetworkReachability::ReachableViaLocalAreaNetwork}) {
+    for (auto forced :
+         {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
+          NetworkReachability::ReachableViaLocalAreaNetwork}) {
         Reachability::SetOverride(forced);
         EXPECT_EQ(Reachability::Current(), forced);
         EXPECT_EQ(Reachability::Override(), forced);

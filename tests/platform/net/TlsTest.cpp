@@ -20,8 +20,8 @@ public:
         X509_gmtime_adj(X509_getm_notAfter(certificate_), 3600);
         X509_set_pubkey(certificate_, key_);
         X509_NAME* name = X509_get_subject_name(certificate_);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                                   -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(certificate_, name);
         X509_sign(certificate_, key_, EVP_sha256());
 
@@ -43,7 +43,9 @@ public:
         X509_free(certificate_);
         EVP_PKEY_free(key_);
     }
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int answered() const { return answered_.load(); }
     bool valid() const { return server_->is_valid() && port_ > 0; }
 
