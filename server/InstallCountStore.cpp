@@ -37,7 +37,8 @@ InstallCountStore::InstallCountStore(const std::filesystem::path& file, Mode mod
     try {
         if (mode == Mode::ReadWrite) {
             writer_ = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            // WAL lets the count reads run beside the writer; FULL sync makes each commit survive a power cut.
+            // WAL lets the count reads run beside the writer; FULL sync makes each commit survive a power
+            // cut.
             Exec(writer_, "PRAGMA journal_mode=WAL");
             Exec(writer_, "PRAGMA synchronous=FULL");
             Exec(writer_, kSchema);
@@ -90,8 +91,8 @@ std::int64_t InstallCountStore::Increment(std::string_view gamesid) {
     try {
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
-        if (sqlite3_bind_text(upsert_, 1, gamesid.data(), static_cast<int>(gamesid.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK) {
+        if (sqlite3_bind_text(upsert_, 1, gamesid.data(), static_cast<int>(gamesid.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK) {
             throw Error(writer_, "binding the game id");
         }
         if (sqlite3_step(upsert_) != SQLITE_ROW) throw Error(writer_, "counting the install");
@@ -109,8 +110,9 @@ std::int64_t InstallCountStore::Increment(std::string_view gamesid) {
 
 bool InstallCountStore::HasTable() const {
     Statement s;
-    if (sqlite3_prepare_v2(reader_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'install_counts'",
-                           -1, &s.stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(reader_,
+                           "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'install_counts'", -1,
+                           &s.stmt, nullptr) != SQLITE_OK) {
         throw Error(reader_, "reading the schema");
     }
     int rc = sqlite3_step(s.stmt);
@@ -122,8 +124,8 @@ std::int64_t InstallCountStore::Count(std::string_view gamesid) const {
     std::lock_guard lock(readMutex_);
     if (!HasTable()) return 0;
     Statement s;
-    if (sqlite3_prepare_v2(reader_, "SELECT count FROM install_counts WHERE gamesid = ?1", -1, &s.stmt, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(reader_, "SELECT count FROM install_counts WHERE gamesid = ?1", -1, &s.stmt,
+                           nullptr) != SQLITE_OK) {
         throw Error(reader_, "reading a count");
     }
     sqlite3_bind_text(s.stmt, 1, gamesid.data(), static_cast<int>(gamesid.size()), SQLITE_TRANSIENT);

@@ -37,15 +37,24 @@ void SetJson(httplib::Response& res, const nlohmann::json& value) {
 
 const char* StatusText(int status) {
     switch (status) {
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 413: return "Payload Too Large";
-        case 414: return "URI Too Long";
-        case 416: return "Range Not Satisfiable";
-        case 503: return "Service Unavailable";
-        default: return status >= 500 ? "Internal Server Error" : "Error";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 413:
+            return "Payload Too Large";
+        case 414:
+            return "URI Too Long";
+        case 416:
+            return "Range Not Satisfiable";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return status >= 500 ? "Internal Server Error" : "Error";
     }
 }
 
@@ -110,9 +119,13 @@ int MakerServer::Bind() {
     return port;
 }
 
-bool MakerServer::Run() { return http_.listen_after_bind(); }
+bool MakerServer::Run() {
+    return http_.listen_after_bind();
+}
 
-void MakerServer::Stop() { http_.stop(); }
+void MakerServer::Stop() {
+    http_.stop();
+}
 
 void MakerServer::ServeFile(const httplib::Request& req, const SafeFileResolver& resolver,
                             const std::string& relative, httplib::Response& res) const {
@@ -165,16 +178,19 @@ void MakerServer::Routes() {
         if (bytes == 0 && res.has_header("Content-Length")) {
             bytes = static_cast<std::size_t>(std::stoull(res.get_header_value("Content-Length")));
         }
-        log_.Write(req.remote_addr, req.method, req.target.empty() ? req.path : req.target, res.status, bytes, ms);
+        log_.Write(req.remote_addr, req.method, req.target.empty() ? req.path : req.target, res.status, bytes,
+                   ms);
     });
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         SetText(res, 500, "Internal Server Error");
     });
-    http_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty() || res.content_length_ > 0 || res.status == 416) return httplib::Server::HandlerResponse::Unhandled;
-        SetText(res, res.status, StatusText(res.status));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    http_.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty() || res.content_length_ > 0 || res.status == 416)
+                return httplib::Server::HandlerResponse::Unhandled;
+            SetText(res, res.status, StatusText(res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
 
     http_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
@@ -192,7 +208,8 @@ void MakerServer::Routes() {
             res.set_header("Allow", "GET");
             return SetText(res, 405, "Method Not Allowed");  // a HEAD must not count an install
         }
-        if (req.get_param_value_count("gamesid") != 1) return SetText(res, 400, "gamesid missing or repeated");
+        if (req.get_param_value_count("gamesid") != 1)
+            return SetText(res, 400, "gamesid missing or repeated");
         const std::string id = req.get_param_value("gamesid");
         if (!AppIdentifier::IsValid(id)) return SetText(res, 400, "gamesid is not an application identifier");
         try {
@@ -220,7 +237,8 @@ void MakerServer::Routes() {
     http_.Get(R"(/config/([^/]*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];
         static constexpr std::string_view kExtension = ".json";
-        if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) return SetText(res, 404, "Not Found");
+        if (name.size() <= kExtension.size() || !name.ends_with(kExtension))
+            return SetText(res, 404, "Not Found");
         if (!AppIdentifier::IsValid(std::string_view(name).substr(0, name.size() - kExtension.size()))) {
             return SetText(res, 400, "not an application identifier");
         }

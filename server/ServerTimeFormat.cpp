@@ -6,8 +6,8 @@ namespace quorvanta::server {
 
 std::string ServerTimeFormat::Format(const std::tm& t) {
     char text[64];
-    std::snprintf(text, sizeof text, "%d-%d-%d#%d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,
-                  t.tm_min, t.tm_sec);
+    std::snprintf(text, sizeof text, "%d-%d-%d#%d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
+                  t.tm_hour, t.tm_min, t.tm_sec);
     return text;
 }
 

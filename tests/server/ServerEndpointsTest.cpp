@@ -7,13 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <latch>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -61,9 +63,8 @@ std::string RawExchange(int port, const std::string& request) {
 }
 
 int StatusOf(const std::string& answer) {
-    std::smatch m;
-    if (std::regex_search(answer, m, std::regex(R"(^HTTP/1\.[01] (\d{3}))"))) return std::stoi(m[1]);
-    return 0;
+    if (answer.size() < 12 || answer.rfind("HTTP/1.", 0) != 0 || answer[8] != ' ') return 0;
+    return std::atoi(answer.substr(9, 3).c_str());
 }
 
 std::string RawGet(int port, const std::string& target) {
@@ -125,16 +126,20 @@ TEST_F(ServerEndpoints, TimeIsTheServersLocalTimeInTheGamesForm) {
     auto res = Get("/time.php");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(res->body, m, std::regex(R"((\d+)-(\d+)-(\d+)#(\d+):(\d+):(\d+))"))) << res->body;
     // Read back as the game reads it: six decimal integers forming a local date-time.
+    const std::string& body = res->body;
+    ASSERT_TRUE(std::all_of(body.begin(), body.end(), [](unsigned char c) {
+        return std::isdigit(c) || c == '-' || c == '#' || c == ':';
+    })) << body;
     std::tm t{};
-    t.tm_mday = std::stoi(m[1]);
-    t.tm_mon = std::stoi(m[2]) - 1;
-    t.tm_year = std::stoi(m[3]) - 1900;
-    t.tm_hour = std::stoi(m[4]);
-    t.tm_min = std::stoi(m[5]);
-    t.tm_sec = std::stoi(m[6]);
+    int consumed = 0;
+    ASSERT_EQ(std::sscanf(body.c_str(), "%d-%d-%d#%d:%d:%d%n", &t.tm_mday, &t.tm_mon, &t.tm_year, &t.tm_hour,
+                          &t.tm_min, &t.tm_sec, &consumed),
+              6)
+        << body;
+    EXPECT_EQ(consumed, static_cast<int>(body.size())) << body;
+    t.tm_mon -= 1;
+    t.tm_year -= 1900;
     t.tm_isdst = -1;
     EXPECT_LE(std::abs(std::difftime(std::mktime(&t), std::time(nullptr))), 5.0);
 }
@@ -146,11 +151,26 @@ TEST_F(ServerEndpoints, BaseDocumentIsServedFromTheConfigFolder) {
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
     EXPECT_EQ(res->body, ReadFile(kSample / "config" / (kGame + ".json")));
     auto doc = json::parse(res->body);
-    for (const char* key : {"InterstitialAdsShowingType", "RewardedAdsShowingType",
-                            "BackupRotationalInterstitialAdsCount", "BackupRotationalRewardedAdsCount", "MenuAds",
-                            "VideoAds", "RewardVideoAds", "InterstitialAds", "Promo", "Share", "RatePopUp",
-                            "SharePopUp", "AdsDelay", "isBannerAdAvailable", "isMiniBannerAdAvailable",
-                            "isAdaptiveBannerAdAvailable", "version", "isalterAds", "ExitGame", "exitPageAdType",
+    for (const char* key : {"InterstitialAdsShowingType",
+                            "RewardedAdsShowingType",
+                            "BackupRotationalInterstitialAdsCount",
+                            "BackupRotationalRewardedAdsCount",
+                            "MenuAds",
+                            "VideoAds",
+                            "RewardVideoAds",
+                            "InterstitialAds",
+                            "Promo",
+                            "Share",
+                            "RatePopUp",
+                            "SharePopUp",
+                            "AdsDelay",
+                            "isBannerAdAvailable",
+                            "isMiniBannerAdAvailable",
+                            "isAdaptiveBannerAdAvailable",
+                            "version",
+                            "isalterAds",
+                            "ExitGame",
+                            "exitPageAdType",
                             "MoreGames"}) {
         EXPECT_TRUE(doc.contains(key)) << key;
     }
@@ -272,7 +292,8 @@ TEST_F(ServerEndpoints, TwoHundredConcurrentReportsAreAllCounted) {
 }
 
 TEST_F(ServerEndpoints, CountsSurviveARestart) {
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(Get("/gamedownload/installcount.php?gamesid=" + kGame)->status, 200);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Get("/gamedownload/installcount.php?gamesid=" + kGame)->status, 200);
     ASSERT_EQ(Get("/gamedownload/installcount.php?gamesid=com.vorlint.racer")->status, 200);
     EXPECT_EQ(server->Stop(), 0);  // SIGTERM is a clean stop
 
@@ -309,7 +330,8 @@ TEST_F(ServerEndpoints, EveryAnsweredCountSurvivesAStopUnderLoad) {
 
     auto printed = std::string();
     {
-        std::string cmd = std::string(QUORVANTA_SERVER_BINARY) + " --print-counts --db '" + Db().string() + "'";
+        std::string cmd =
+            std::string(QUORVANTA_SERVER_BINARY) + " --print-counts --db '" + Db().string() + "'";
         FILE* pipe = popen(cmd.c_str(), "r");
         ASSERT_TRUE(pipe);
         char buffer[512];

@@ -154,9 +154,9 @@ TEST(ServerOptions, ParsesFlagsAndRefusesBadOnes) {
     EXPECT_EQ(defaults->port, 8642);
     EXPECT_EQ(defaults->bind, "127.0.0.1");
 
-    const std::vector<std::vector<std::string>> bad{
-        {"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"}, {"--port"}, {"--bogus"}, {"--db="},
-        {"--threads", "0"}};
+    const std::vector<std::vector<std::string>> bad{{"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"},
+                                                    {"--port"},          {"--bogus"},      {"--db="},
+                                                    {"--threads", "0"}};
     for (const auto& args : bad) {
         EXPECT_FALSE(ServerOptions::Parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty());
@@ -169,7 +169,10 @@ TEST(ServerOptions, DatabaseDefaultsToTheUsersDataFolder) {
     std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", "/data/home", 1);
     auto o = ServerOptions::Parse({}, error);
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(o);
     EXPECT_EQ(o->db, "/data/home/quorvanta-server/installs.db");
 }
@@ -186,8 +189,8 @@ TEST(InstallCountStore, CountsPersistAcrossReopening) {
     InstallCountStore reopened(file, InstallCountStore::Mode::ReadOnly);
     EXPECT_EQ(reopened.Count("com.vorlint.quorvanta"), 2);
     EXPECT_EQ(reopened.Count("com.vorlint.unknown"), 0);
-    EXPECT_EQ(reopened.Counts(), (std::map<std::string, std::int64_t>{{"com.vorlint.quorvanta", 2},
-                                                                      {"com.vorlint.racer", 1}}));
+    EXPECT_EQ(reopened.Counts(),
+              (std::map<std::string, std::int64_t>{{"com.vorlint.quorvanta", 2}, {"com.vorlint.racer", 1}}));
     EXPECT_THROW(reopened.Increment("com.vorlint.quorvanta"), std::runtime_error);
 }
 

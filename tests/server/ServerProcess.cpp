@@ -54,7 +54,9 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::filesyste
     port_ = std::stoi(line.substr(colon + 1));
 }
 
-ServerProcess::~ServerProcess() { Stop(); }
+ServerProcess::~ServerProcess() {
+    Stop();
+}
 
 int ServerProcess::Stop() {
     if (pid_ <= 0) return -1;
