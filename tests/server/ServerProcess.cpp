@@ -1,6 +1,7 @@
 #include "ServerProcess.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +18,9 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::filesyste
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+#ifdef QUORVANTA_SERVER_TSAN_OPTIONS
+    setenv("TSAN_OPTIONS", QUORVANTA_SERVER_TSAN_OPTIONS, 0);
+#endif
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
