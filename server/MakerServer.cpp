@@ -81,6 +81,20 @@ bool RangesSatisfiable(const httplib::Ranges& ranges, std::size_t size) {
     return true;
 }
 
+// Rewrites satisfiable ranges into absolute ones that end inside the file ("bytes=0-99999" of a 9601-byte
+// file is 0-9600, "bytes=-20000" is 0-9600): httplib sends the requested ends unclamped in Content-Range.
+void ClampRanges(httplib::Ranges& ranges, std::size_t size) {
+    auto last = static_cast<long long>(size) - 1;
+    for (auto& [first, end] : ranges) {
+        if (first == -1) {
+            first = std::max(0LL, static_cast<long long>(size) - static_cast<long long>(end));
+            end = last;
+        } else if (end == -1 || end > last) {
+            end = last;
+        }
+    }
+}
+
 }  // namespace
 
 MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log)
@@ -147,6 +161,8 @@ void MakerServer::ServeFile(const httplib::Request& req, const SafeFileResolver&
         res.set_header("Content-Range", "bytes */" + std::to_string(size));
         return;
     }
+    // The request object belongs to httplib and is not const itself; the handler only sees it as const.
+    ClampRanges(const_cast<httplib::Request&>(req).ranges, size);
     res.set_header("Cache-Control", "public, max-age=300");
     if (size == 0) {
         res.set_content("", ContentTypes::ForPath(found.path.string()));

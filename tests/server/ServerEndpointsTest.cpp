@@ -406,6 +406,20 @@ TEST_F(ServerEndpoints, VideoIsServedInByteRanges) {
     EXPECT_EQ(open->status, 206);
     EXPECT_EQ(open->body, video.substr(100));
 
+    // Ends past the file are clamped to it, in the body and in Content-Range.
+    auto clamped = Get("/files/video/quorvanta_promo.mp4", {{"Range", "bytes=100-999999"}});
+    ASSERT_TRUE(clamped);
+    EXPECT_EQ(clamped->status, 206);
+    EXPECT_EQ(clamped->get_header_value("Content-Range"),
+              "bytes 100-" + std::to_string(video.size() - 1) + "/" + size);
+    EXPECT_EQ(clamped->body, video.substr(100));
+    auto longSuffix = Get("/files/video/quorvanta_promo.mp4", {{"Range", "bytes=-999999"}});
+    ASSERT_TRUE(longSuffix);
+    EXPECT_EQ(longSuffix->status, 206);
+    EXPECT_EQ(longSuffix->get_header_value("Content-Range"),
+              "bytes 0-" + std::to_string(video.size() - 1) + "/" + size);
+    EXPECT_EQ(longSuffix->body, video);
+
     auto beyond = Get("/files/video/quorvanta_promo.mp4", {{"Range", "bytes=" + size + "-"}});
     ASSERT_TRUE(beyond);
     EXPECT_EQ(beyond->status, 416);
