@@ -1,0 +1,89 @@
+#pragma once
+// The AdMob handler: owns the ad objects (one interstitial, one rewarded video, three banner views),
+// starts the SDK and the app-open ads, carries out the policy's requests and reports every outcome back
+// to the policy on the main thread.
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/services/ads/AdTypes.h"
+#include "plugin/core/AdNetworkHandler.h"
+
+namespace qv::ads {
+class InterstitialAd;
+class RewardedAd;
+class BannerView;
+}  // namespace qv::ads
+
+namespace qv {
+
+class AdmobHandler_Vorlint : public Component, public AdNetworkHandler {
+public:
+    using BannerType = qv::BannerType;
+    using RequestPage = qv::RequestPage;
+
+    static inline Ref<AdmobHandler_Vorlint> Instance;
+
+    bool isIntialized = false;
+    std::string InterstitialAdID;
+    std::string rewardedVideoAdID;
+    std::string BannerAdId;
+    std::string AppOpenAdId;
+
+    std::shared_ptr<ads::InterstitialAd> interstitial;
+    std::shared_ptr<ads::RewardedAd> rewardBasedVideo;
+    std::shared_ptr<ads::BannerView> bannerView;
+    std::shared_ptr<ads::BannerView> MiniBannerView;
+    std::shared_ptr<ads::BannerView> AdaptiveBannerView;
+    ads::AdPosition PreviousBannerViewAdPosition = ads::AdPosition::Bottom;
+    ads::AdPosition PreviousMiniBannerViewAdPosition = ads::AdPosition::Bottom;
+    ads::AdPosition PreviousAdapterBannerViewAdPosition = ads::AdPosition::Bottom;
+
+    ~AdmobHandler_Vorlint() override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void Initialize();
+    Routine RequestInterstitial(RequestPage requestPage) override;
+    void ShowInterstialAd() override;
+    bool IsInterstitialReady() const override;
+
+    void ShowBannerView(ads::AdPosition adPosition);
+    void ShowMiniBannerView(ads::AdPosition adPosition);
+    void ShowAdaptiveBannerView(ads::AdPosition adPosition);
+    void HideBannerView();
+    void HideMiniBannerView();
+    void HideAdaptiveBannerView();
+    bool IsBannerAdAvailable() const;
+    bool IsMiniBannerAdAvailable() const;
+    bool IsAdaptiveBannerAdAvailable() const;
+
+    void RequestRewardedVideo() override;
+    void ShowRewardedVideo() override;
+    void OnAdCloseMainThread();
+
+    void ShowBanner(BannerType type, ads::AdPosition adPosition) override;
+    void HideBanner(BannerType type) override;
+
+private:
+    // Subscriptions of one operation, shared with the SDK's thread that removes them.
+    struct Subscriptions {
+        std::atomic<int> first{0};
+        std::atomic<int> second{0};
+    };
+    void SubscribeInterstitialLoad();
+    void SubscribeRewardedLoad();
+    void ShowBannerOfKind(std::shared_ptr<ads::BannerView>& view, ads::AdPosition& previous, bool allowed,
+                          ads::AdSize size, ads::AdPosition adPosition);
+
+    std::shared_ptr<Subscriptions> interstitialLoad_ = std::make_shared<Subscriptions>();
+    std::shared_ptr<Subscriptions> interstitialShow_ = std::make_shared<Subscriptions>();
+    std::shared_ptr<Subscriptions> rewardedLoad_ = std::make_shared<Subscriptions>();
+    std::shared_ptr<Subscriptions> rewardedShow_ = std::make_shared<Subscriptions>();
+    int appStateHandle_ = 0;
+};
+
+}  // namespace qv

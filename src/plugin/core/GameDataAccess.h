@@ -1,0 +1,15 @@
+#pragma once
+// The framework's reach into the local game record (GameDataHandler). Kept in one place so that the
+// facade reads as its callers expect while the record's owner lives in another library.
+#include <optional>
+
+namespace qv::GameDataAccess {
+
+// GameDataHandler.Instance exists.
+bool HandlerExists();
+// GameDataHandler.NoInternetLoadGameData(), when the handler exists.
+void NoInternetLoadGameData();
+// The loaded record's isRated; nothing while no handler or no record exists.
+std::optional<bool> IsRated();
+
+}  // namespace qv::GameDataAccess

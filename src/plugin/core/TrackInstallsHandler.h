@@ -1,0 +1,23 @@
+#pragma once
+// Reports the first run of the app to the maker's server, once per installation.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace qv {
+
+class TrackInstallsHandler : public Component {
+public:
+    static inline Ref<TrackInstallsHandler> Instance;
+    static inline const std::string kDefaultTrackServer = "http://127.0.0.1:8642";
+
+    bool isInitialized = false;
+    std::string TrackServer = kDefaultTrackServer;  // a setting
+
+    void Awake() override { Instance = this; }
+    // The install report; a game that wants the count starts it once at start-up.
+    Routine Initialize();
+};
+
+}  // namespace qv
