@@ -1,0 +1,154 @@
+#include "platform/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace qv {
+using namespace physics_detail;
+
+void WheelCollider::OnEnable() {
+    PhysicsSystem::Ensure(Engine::current());
+    PhysicsWorld::Of(gameObject().scene()).Add(this);
+    travel_ = suspensionDistance;
+}
+
+void WheelCollider::OnDisable() {
+    if (world_) world_->Remove(this);
+    grounded_ = false;
+}
+
+Rigidbody* WheelCollider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Transform& t = transform();
+    position = t.TransformPoint(center) - t.up() * travel_;
+    rotation = t.rotation() * Quaternion::Euler(spinDegrees_, steerAngle, 0.0f);
+}
+
+void WheelCollider::Probe(PhysicsWorld& world, float dt) {
+    body_ = nullptr;
+    Rigidbody* body = attachedRigidbody();
+    if (!body || !world.BodyBuilt(*body)) {
+        grounded_ = false;
+        travel_ = suspensionDistance;
+        return;
+    }
+    body_ = body;
+    const Transform& t = transform();
+    Vector3 up = t.up();
+    Vector3 anchor = t.TransformPoint(center);
+    float reach = std::max(0.0f, suspensionDistance) + radius;
+    RaycastHit h;
+    grounded_ = world.Raycast(anchor, -up, reach, h, ~0, false, body->state_->body.get());
+    if (!grounded_) {
+        travel_ = std::max(0.0f, suspensionDistance);
+        compression_ = 0.0f;
+        hit_ = {};
+        return;
+    }
+    travel_ = Mathf::Clamp(h.distance - radius, 0.0f, std::max(0.0f, suspensionDistance));
+    compression_ = suspensionDistance - travel_;
+    Vector3 wheelCentre = anchor - up * travel_;
+    Vector3 groundVelocity = h.rigidbody ? h.rigidbody->GetPointVelocity(h.point) : Vector3{};
+    Vector3 rel = body->GetPointVelocity(wheelCentre) - groundVelocity;
+    float compressing = -Vector3::Dot(rel, up);
+    int wheelsOnBody = 0;
+    for (WheelCollider* w : world.wheels())
+        if (w->attachedRigidbody() == body) ++wheelsOnBody;
+    float share = std::max(body->mass, 1e-4f) / std::max(1, wheelsOnBody);
+    float spring = suspensionSpring.spring * (suspensionSpring.targetPosition * suspensionDistance - travel_);
+    // A damper stronger than what stops the wheel's share of the body in one step would push it back.
+    float damperLimit = std::fabs(compressing) * share / dt;
+    float damper = Mathf::Clamp(suspensionSpring.damper * compressing, -damperLimit, damperLimit);
+    float force = std::max(0.0f, spring + damper);
+    if (suspensionDistance <= 0.0f) force = std::max(0.0f, share * -Vector3::Dot(Physics::gravity, up) + damper);
+    btRigidBody& rb = *body->state_->body;
+    btVector3 impulse = ToBt(up * (force * dt));
+    rb.applyImpulse(impulse, ToBt(wheelCentre) - rb.getCenterOfMassPosition());
+    rb.activate(true);
+    if (h.rigidbody && !h.rigidbody->isKinematic && world.BodyBuilt(*h.rigidbody)) {
+        btRigidBody& other = *h.rigidbody->state_->body;
+        other.applyImpulse(-impulse, ToBt(h.point) - other.getCenterOfMassPosition());
+        other.activate(true);
+    }
+    hit_.point = h.point;
+    hit_.normal = h.normal;
+    hit_.force = force;
+    hit_.collider = h.collider;
+}
+
+void WheelCollider::ApplyTyreForces(float dt) {
+    float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
+    const Transform& t = transform();
+    if (!grounded_ || !body_) {
+        // A wheel in the air: the motor spins it up, the brake and bearing friction slow it.
+        angularVelocity_ += motorTorque / inertia * dt;
+        float slow = (brakeTorque / inertia + wheelDampingRate * std::fabs(angularVelocity_)) * dt;
+        angularVelocity_ = Mathf::MoveTowards(angularVelocity_, 0.0f, slow);
+        spinDegrees_ = Mathf::Repeat360(spinDegrees_ + angularVelocity_ * Mathf::Rad2Deg * dt);
+        return;
+    }
+    Rigidbody& body = *body_;
+    btRigidBody& rb = *body.state_->body;
+    Vector3 n = hit_.normal;
+    Quaternion steer = t.rotation() * Quaternion::Euler(0.0f, steerAngle, 0.0f);
+    Vector3 forward = Vector3::ProjectOnPlane(steer * Vector3::forward(), n).normalized();
+    Vector3 side = Vector3::ProjectOnPlane(steer * Vector3::right(), n).normalized();
+    Vector3 anchor = t.TransformPoint(center);
+    Vector3 wheelCentre = anchor - t.up() * travel_;
+    Vector3 groundVelocity = hit_.collider && hit_.collider->attachedRigidbody()
+                                 ? hit_.collider->attachedRigidbody()->GetPointVelocity(hit_.point)
+                                 : Vector3{};
+    Vector3 v = body.GetPointVelocity(hit_.point) - groundVelocity;
+    float vf = Vector3::Dot(v, forward);
+    float vs = Vector3::Dot(v, side);
+    float share = std::max(body.mass, 1e-4f) / std::max(1, body.state_->groundedWheels);
+    float load = hit_.force;
+    // Sideways: grip cancels the slide within the step, up to what friction allows.
+    float lateral = -vs * share / dt;
+    // Along the wheel: motor torque pushes, brake torque holds against the rolling speed.
+    float drive = motorTorque / std::max(radius, 1e-3f);
+    float brakeMax = brakeTorque / std::max(radius, 1e-3f);
+    float brake = -Mathf::Clamp(vf * share / dt, -brakeMax, brakeMax);
+    float longitudinal = drive + brake;
+    float maxLat = std::max(0.0f, sidewaysFriction.stiffness) * load;
+    float maxLong = std::max(0.0f, forwardFriction.stiffness) * load;
+    lateral = Mathf::Clamp(lateral, -maxLat, maxLat);
+    longitudinal = Mathf::Clamp(longitudinal, -maxLong, maxLong);
+    if (maxLat > 0 && maxLong > 0) {
+        float e = (lateral / maxLat) * (lateral / maxLat) + (longitudinal / maxLong) * (longitudinal / maxLong);
+        if (e > 1.0f) {
+            float k = 1.0f / std::sqrt(e);
+            lateral *= k;
+            longitudinal *= k;
+        }
+    }
+    hit_.forwardDir = forward;
+    hit_.sidewaysDir = side;
+    hit_.sidewaysSlip = vs;
+    Vector3 impulse = (forward * longitudinal + side * lateral) * dt;
+    // Tyre forces act at the wheel centre, which keeps the body from rolling over on every turn.
+    rb.applyImpulse(ToBt(impulse), ToBt(wheelCentre) - rb.getCenterOfMassPosition());
+    float rolling = vf / std::max(radius, 1e-3f);
+    hit_.forwardSlip = (angularVelocity_ - rolling) * radius;
+    angularVelocity_ = rolling;
+    spinDegrees_ = Mathf::Repeat360(spinDegrees_ + angularVelocity_ * Mathf::Rad2Deg * dt);
+}
+
+}  // namespace qv
