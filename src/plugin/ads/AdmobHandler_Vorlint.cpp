@@ -1,5 +1,8 @@
 #include "plugin/ads/AdmobHandler_Vorlint.h"
 
+#include <mutex>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -14,6 +17,12 @@
 #include "plugin/core/ServerDataHandler.h"
 
 namespace qv {
+
+struct RewardedOutcomes {
+    std::mutex lock;
+    std::vector<std::function<void()>> pending;
+};
+
 namespace {
 // Runs `fn` on the main thread with the live facade, if the handler still exists by then.
 void OnMainThread(std::shared_ptr<LifeToken> life, std::function<void(PluginManager&)> fn) {
@@ -28,6 +37,7 @@ AdmobHandler_Vorlint::~AdmobHandler_Vorlint() { AdNetworkHandler::Unregister(thi
 
 void AdmobHandler_Vorlint::Awake() {
     Instance = this;
+    rewardedOutcomes_ = std::make_shared<RewardedOutcomes>();
     AdNetworkHandler::Register(this);
 }
 
@@ -44,6 +54,15 @@ void AdmobHandler_Vorlint::Start() {
         if (state == ads::AppState::Foreground)
             if (auto* appOpen = AppOpenAdManager::Instance.get()) appOpen->ShowAdIfAvailable();
     });
+}
+
+void AdmobHandler_Vorlint::Update() {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard guard(rewardedOutcomes_->lock);
+        due.swap(rewardedOutcomes_->pending);
+    }
+    for (auto& fn : due) fn();
 }
 
 void AdmobHandler_Vorlint::OnDestroy() {
@@ -273,13 +292,21 @@ void AdmobHandler_Vorlint::ShowRewardedVideo() {
         }
     };
     // Earning the reward removes the close subscription, so the close that follows is not reported.
-    subs->first = rewardBasedVideo->OnUserEarnedReward.Add([unsubscribe, life](ads::Reward) {
+    auto outcomes = rewardedOutcomes_;
+    auto onNextUpdate = [outcomes, life](std::function<void(PluginManager&)> fn) {
+        std::lock_guard guard(outcomes->lock);
+        outcomes->pending.push_back([life, fn] {
+            if (!life->alive) return;
+            if (auto* pm = PluginManager::Instance.get()) fn(*pm);
+        });
+    };
+    subs->first = rewardBasedVideo->OnUserEarnedReward.Add([unsubscribe, onNextUpdate](ads::Reward) {
         unsubscribe();
-        OnMainThread(life, [](PluginManager& pm) { pm.OnRewardedVideoFinished(); });
+        onNextUpdate([](PluginManager& pm) { pm.OnRewardedVideoFinished(); });
     });
-    subs->second = rewardBasedVideo->OnAdClosed.Add([unsubscribe, life] {
+    subs->second = rewardBasedVideo->OnAdClosed.Add([unsubscribe, onNextUpdate] {
         unsubscribe();
-        OnMainThread(life, [](PluginManager& pm) {
+        onNextUpdate([](PluginManager& pm) {
             pm.LoadedRewardedAd = ADS::NONE;
             pm.RequestRewardedVideoAd();
             pm.OnRewardVideoMiddleClosed();

@@ -3,6 +3,7 @@
 // starts the SDK and the app-open ads, carries out the policy's requests and reports every outcome back
 // to the policy on the main thread.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,7 @@ public:
     ~AdmobHandler_Vorlint() override;
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void Initialize();
@@ -84,6 +86,11 @@ private:
     std::shared_ptr<Subscriptions> rewardedLoad_ = std::make_shared<Subscriptions>();
     std::shared_ptr<Subscriptions> rewardedShow_ = std::make_shared<Subscriptions>();
     int appStateHandle_ = 0;
+    // Rewarded outcomes handed over from the SDK's thread, run at the next frame's update: unlike the
+    // main-thread queue this also runs while the game stands at time scale 0, so a reward earned under the
+    // pause screen reaches the game (and un-pauses it) at once.
+    void CallOnNextUpdate(std::function<void()> fn);
+    std::shared_ptr<struct RewardedOutcomes> rewardedOutcomes_;
 };
 
 }  // namespace qv

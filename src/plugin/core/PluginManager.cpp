@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -12,7 +14,9 @@
 #include "platform/net/Reachability.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "plugin/core/BaseData.h"
 #include "plugin/core/BridgeHooks.h"
+#include "plugin/core/CommonData.h"
 #include "plugin/core/GameConstants_Vorlint.h"
 #include "plugin/core/GameDataAccess.h"
 #include "plugin/core/InternetHandler.h"
@@ -447,12 +451,14 @@ void PluginManager::ShowRewardedVideoAd() {
 }
 
 void PluginManager::OnRewardedVideoFinished() {
-    MainThread::Call([] { BridgeHooks::Current().MainThreadOnRewardedFinished(); });
     if (RewardSuccessEvent) {
         auto cb = std::move(RewardSuccessEvent);
         RewardSuccessEvent = nullptr;
         cb(true);
     }
+    // Run now rather than through the main-thread queue: the queue stands still at time scale 0, and
+    // this hook is what lifts a pause after the reward.
+    BridgeHooks::Current().MainThreadOnRewardedFinished();
 }
 
 void PluginManager::OnRewardVideoMiddleClosed() {
@@ -462,6 +468,47 @@ void PluginManager::OnRewardVideoMiddleClosed() {
         RewardSuccessEvent = nullptr;
         cb(false);
     }
+}
+
+void PluginManager::CreateDefaultServerJSON() {
+    qv::CommonData common;
+    const std::vector<std::string> games = {"com.vorlint.racer", "com.vorlint.trolleydash", "com.vorlint.sofaflip"};
+    common.MenuAd.excludeMenuAds = games;
+    common.MenuAd.VorlintAd.Landscape_Link = "http://127.0.0.1:8642/files/menuad/vorlint_menu_ad.jpg";
+    common.MenuAd.VorlintAd.Portrait_Link = common.MenuAd.VorlintAd.Landscape_Link;
+    common.MenuAd.VorlintAd.PackageName = games[0];
+    common.ExitPage.Landscape_Link = "http://127.0.0.1:8642/files/exit/exit_landscape.html";
+    common.ExitPage.Portrait_Link = common.ExitPage.Landscape_Link;
+    common.MoreGames = games[1];
+    common.MiniMoreGames.isEnabled = false;
+    common.MiniMoreGames.folderLocation = "http://127.0.0.1:8642/files/minigames/";
+    common.MiniMoreGames.miniGamesPkg = games;
+    common.MiniMoreGames.version = 0;
+
+    qv::BaseData base;
+    base.InterstitialAdsShowingType = ADSHOWINGTYPE::ROTATIONAL;
+    base.RewardedAdsShowingType = ADSHOWINGTYPE::ROTATIONAL;
+    base.MenuAds = {ADS::ADMOB, ADS::VORLINT};
+    base.VideoAds = base.RewardVideoAds = base.InterstitialAds = {ADS::VUNGLE, ADS::UNITY, ADS::ADMOB};
+    base.Promo = {true, 100, "QRV7X2KD"};
+    base.RatePopUp.isEnabled = false;
+    base.RatePopUp.levelNumbers = {3, 7, 10};
+    base.RatePopUp.Coins = 100;
+    base.RatePopUp.isNotNowButton = false;
+    base.RatePopUp.message = "Loved the stunts? Try Bathtub Racer next!&#10;  Please Rate us!";
+    base.SharePopUp.levelNumbers = {5, 8, 9};
+    base.SharePopUp.Coins = 100;
+    base.SharePopUp.message = "Race a sofa down the stairs in Sofa Flip!&#10;  Please Share!";
+    base.AdsDelay = {30, 1, 1};
+    base.Share.FacebookShare = "http://127.0.0.1:8642/files/share/quorvanta.txt";
+    base.Share.WhatsAppShare = base.Share.FacebookShare;
+    base.Share.TwitterShare = base.Share.FacebookShare;
+    base.isalterAds = false;
+    base.exitPageAdType = 0;
+
+    nlohmann::json c = common, b = base;
+    Debug::Log(c.dump());
+    Debug::Log(b.dump());
 }
 
 void PluginManager::VideoWatchedSuccessfully(bool isRewarded) {

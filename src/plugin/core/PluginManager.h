@@ -68,6 +68,8 @@ public:
     // The server-time text day-month-year#hour:minute:second; nothing for a text of another form.
     static std::optional<DateTime> StringToDateTime(const std::string& dateType);
     bool IsRated() const;
+    // Writes a sample common document and a sample base document to the log (common first).
+    static void CreateDefaultServerJSON();
 
     // Pass-throughs.
     void ShowToast(const std::string& msg);

@@ -1,5 +1,8 @@
 #include "plugin/core/ToastPopupScript.h"
 
+#include <optional>
+
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "plugin/core/PluginManager.h"
 
@@ -34,15 +37,22 @@ void ToastPopupScript::SetAnchoredY(float y) {
 void ToastPopupScript::ShowToast() {
     auto* pm = PluginManager::Instance.get();
     if (!pm || !pm->toastPopUp) return;
-    // Both movements start now; a second toast restarts them from where the panel is.
+    // Both movements start now; each starts from wherever the panel is when its delay has passed, so a
+    // second toast restarts them from the panel's current place.
     if (show_) show_->Kill();
     if (hide_) hide_->Kill();
-    float from = anchoredY();
-    auto life = lifeToken();
-    show_ = Tweens::Float(*this, from, 250.0f, 0.5f, [this](float y) { SetAnchoredY(y); });
-    show_->SetDelay(0.5f).SetEase(Ease::OutBack);
-    hide_ = Tweens::Float(*this, 250.0f, -250.0f, 0.5f, [this](float y) { SetAnchoredY(y); });
-    hide_->SetDelay(2.0f).SetEase(Ease::InBack);
+    show_ = Move(250.0f, 0.5f, Ease::OutBack);
+    hide_ = Move(-250.0f, 2.0f, Ease::InBack);
+}
+
+TweenPtr ToastPopupScript::Move(float to, float delay, Ease ease) {
+    auto from = std::make_shared<std::optional<float>>();
+    auto tween = std::make_shared<Tween>(0.5f, [this, from, to](float p) {
+        if (!*from) *from = anchoredY();
+        SetAnchoredY(**from + (to - **from) * p);
+    });
+    tween->SetDelay(delay).SetEase(ease).SetTarget(*this);
+    return Engine::current().tweens().Add(tween);
 }
 
 void ToastPopupScript::hidetoast() { gameObject().SetActive(false); }

@@ -22,6 +22,7 @@ public:
 
 private:
     void SetAnchoredY(float y);
+    TweenPtr Move(float to, float delay, Ease ease);
     TweenPtr show_, hide_;
 };
 

@@ -14,8 +14,13 @@ public:
 
     bool isInitialized = false;
     std::string TrackServer = kDefaultTrackServer;  // a setting
+    // Set in the scene editor by a game that wants its installs counted: the report starts with the object.
+    bool initializeOnStart = false;
 
     void Awake() override { Instance = this; }
+    void Start() override {
+        if (initializeOnStart) StartCoroutine(Initialize());
+    }
     // The install report; a game that wants the count starts it once at start-up.
     Routine Initialize();
 };

@@ -1,0 +1,72 @@
+// The start scene (build index 0): the "PluginManager" object with the framework's components, kept
+// across every scene load. Its start-up ends by loading the scene named by "PluginManager.NextScene".
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/services/ads/DesktopAdNetwork.h"
+#include "platform/storage/Settings.h"
+#include "plugin/ads/AdmobHandler_Vorlint.h"
+#include "plugin/ads/AppOpenAdManager.h"
+#include "plugin/core/InternetHandler.h"
+#include "plugin/core/MainThread.h"
+#include "plugin/core/PluginManager.h"
+#include "plugin/core/ServerDataHandler.h"
+#include "plugin/core/TrackInstallsHandler.h"
+
+namespace {
+using namespace qv;
+
+template <class T>
+T RecordSetting(const std::string& key) {
+    T record;
+    if (auto j = Settings::Get(key)) {
+        try {
+            from_json(*j, record);
+        } catch (const nlohmann::json::exception& e) {
+            Debug::LogError("Setting " + key + " is not a valid record: " + e.what());
+        }
+    }
+    return record;
+}
+
+void BuildStartScene(Scene& scene) {
+    scene.CreateGameObject("Main Camera");
+
+    GameObject& go = scene.CreateGameObject("PluginManager");
+    // The queue first, so its start (which clears the lists) comes before anything is queued.
+    go.AddComponent<MainThread>();
+
+    auto& data = go.AddComponent<ServerDataHandler>();
+    data.BaseDataFileName = Settings::GetString("ServerDataHandler.BaseDataFileName", "VorlintBaseData");
+    data.CommonData = RecordSetting<qv::CommonData>("ServerDataHandler.CommonData");
+    data.BaseData = RecordSetting<qv::BaseData>("ServerDataHandler.BaseData");
+
+    auto& internet = go.AddComponent<InternetHandler>();
+    internet.probeURL = Settings::GetString("InternetHandler.probeURL", "http://127.0.0.1:8642/health");
+    internet.timeOut = static_cast<float>(Settings::GetDouble("InternetHandler.timeOut", 10));
+
+    ads::DesktopAdNetwork::Instance().LoadSettings();
+    go.AddComponent<AppOpenAdManager>();
+    auto& admob = go.AddComponent<AdmobHandler_Vorlint>();
+    const std::string test = "ca-app-pub-3940256099942544/";
+    admob.InterstitialAdID = Settings::GetString("AdmobHandler_Vorlint.InterstitialAdID", test + "1033173712");
+    admob.rewardedVideoAdID = Settings::GetString("AdmobHandler_Vorlint.rewardedVideoAdID", test + "5224354917");
+    admob.BannerAdId = Settings::GetString("AdmobHandler_Vorlint.BannerAdId", test + "6300978111");
+    admob.AppOpenAdId = Settings::GetString("AdmobHandler_Vorlint.AppOpenAdId", test + "9257395921");
+
+    auto& track = go.AddComponent<TrackInstallsHandler>();
+    track.TrackServer = Settings::GetString("TrackInstallsHandler.TrackServer", TrackInstallsHandler::kDefaultTrackServer);
+    track.initializeOnStart = Settings::GetBool("TrackInstallsHandler.initializeOnStart", false);
+
+    auto& pm = go.AddComponent<PluginManager>();
+    pm.CommonDataURL = Settings::GetString("PluginManager.CommonDataURL");
+    pm.BaseDataURL = Settings::GetString("PluginManager.BaseDataURL");
+    pm.NextScene = Settings::GetString("PluginManager.NextScene", "menu");
+    pm.isPotraitGame = Settings::GetBool("PluginManager.isPotraitGame", false);
+}
+
+qv::SceneRegistration start("Start", 0, BuildStartScene);
+}  // namespace

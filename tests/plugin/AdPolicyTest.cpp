@@ -1,0 +1,290 @@
+// The ad placement policy: rotation over the source lists, the load states, the delay gate in scaled
+// time, the level-failure thinning, and the one-shot reward callback.
+#include <set>
+
+#include "PluginTestSupport.h"
+#include "plugin/core/BridgeHooks.h"
+
+namespace qv::test {
+namespace {
+
+class AdPolicyTest : public PluginTest {};
+
+// Positions named by successive requests: `fresh` new requests first, then `failures` refusals/failures.
+std::vector<int> InterstitialOrder(PluginManager& pm, int freshBefore, int failures) {
+    std::vector<int> order;
+    for (int i = 0; i < freshBefore; ++i) {
+        pm.RequestInterstitial();
+        pm.LoadedAd = ADS::NONE;  // that one was shown
+    }
+    pm.RequestInterstitial();
+    order.push_back(pm.RequestInterstitialIndex);
+    for (int i = 0; i < failures; ++i) {
+        pm.AdvanceInterstitialRotation();
+        order.push_back(pm.RequestInterstitialIndex);
+    }
+    return order;
+}
+
+std::vector<int> RewardedOrder(PluginManager& pm, int freshBefore, int failures) {
+    std::vector<int> order;
+    for (int i = 0; i < freshBefore; ++i) {
+        pm.RequestRewardedVideoAd();
+        pm.LoadedRewardedAd = ADS::NONE;
+    }
+    pm.RequestRewardedVideoAd();
+    order.push_back(pm.RewardedVideoAdIndex);
+    for (int i = 0; i < failures; ++i) {
+        pm.AdvanceRewardedRotation();
+        order.push_back(pm.RewardedVideoAdIndex);
+    }
+    return order;
+}
+
+TEST_F(AdPolicyTest, BackupRotationOrders) {
+    struct Case {
+        const char* name;
+        int freshBefore, failures;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"failures starting at position 0", 0, 7, {0, 1, 2, 3, 0, 1, 2, 3}},
+        {"failures starting at position 1", 1, 7, {1, 0, 2, 3, 0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto rig = BuildRig(Record(), true, false);
+        EXPECT_EQ(InterstitialOrder(*rig.pm, c.freshBefore, c.failures), c.expected);
+        EXPECT_EQ(RewardedOrder(*rig.pm, c.freshBefore, c.failures), c.expected);
+    }
+}
+
+TEST_F(AdPolicyTest, FreshRequestsAlternateBetweenTheTwoPrimaries) {
+    auto rig = BuildRig(Record(), true, false);
+    std::vector<int> interstitial, rewarded;
+    for (int i = 0; i < 5; ++i) {
+        rig.pm->RequestInterstitial();
+        interstitial.push_back(rig.pm->RequestInterstitialIndex);
+        EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);
+        rig.pm->LoadedAd = ADS::NONE;
+        rig.pm->RequestRewardedVideoAd();
+        rewarded.push_back(rig.pm->RewardedVideoAdIndex);
+        rig.pm->LoadedRewardedAd = ADS::NONE;
+    }
+    EXPECT_EQ(interstitial, (std::vector<int>{0, 1, 0, 1, 0}));
+    EXPECT_EQ(rewarded, (std::vector<int>{0, 1, 0, 1, 0}));
+}
+
+TEST_F(AdPolicyTest, LoadStateGuardsAndListBounds) {
+    auto rig = BuildRig(Record(), true);
+    auto& net = ads::DesktopAdNetwork::Instance();
+    // Past the end of the list: nothing pending, nothing asked of the network.
+    rig.pm->RequestInterstitial(5);
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);
+    app->Frames(3);
+    EXPECT_EQ(net.loadCount(ads::AdFormat::Interstitial), 0);
+    // A ready ad blocks new requests.
+    rig.pm->LoadedAd = ADS::ADMOB;
+    rig.pm->RequestInterstitial();
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::ADMOB);
+    EXPECT_EQ(PluginManager::RotationInterstitialAdsPreference, 0);
+    EXPECT_EQ(rig.pm->RequestInterstitialIndex, 0);
+    // Entries that name no network restart at position 0; a first entry that names none ends the request.
+    rig.pm->LoadedAd = ADS::NONE;
+    rig.data->BaseData.InterstitialAds = {ADS::NONE, ADS::VORLINT};
+    rig.pm->RequestInterstitial(1);
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);
+    rig.data->BaseData.InterstitialAds = {ADS::UNITY, ADS::VORLINT};
+    rig.pm->RequestInterstitial(1);
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);  // a network without a handler stays pending
+    EXPECT_EQ(rig.pm->RequestInterstitialIndex, 0);
+    // Rewarded: too large an index leaves nothing pending; offline nothing is requested at all.
+    rig.pm->RequestRewardedVideoAd(4);
+    EXPECT_EQ(rig.pm->LoadedRewardedAd, ADS::NONE);
+    rig.pm->isInternetAvailable = false;
+    rig.pm->RequestRewardedVideoAd(0);
+    EXPECT_EQ(rig.pm->LoadedRewardedAd, ADS::NONE);
+}
+
+TEST_F(AdPolicyTest, TheFirstRequestAfterStartUpIsNotHeldBack) {
+    LogCapture log;
+    auto rig = BuildRig(Record(30), true);
+    rig.pm->OnServerDataLoaded();  // primes the ad timer with AdToAdDelay
+    rig.pm->RequestInterstitial();
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedAd == ADS::ADMOB; }));
+    EXPECT_EQ(log.Count("Admob Request Still In Delay Time"), 0);
+    EXPECT_EQ(ads::DesktopAdNetwork::Instance().loadCount(ads::AdFormat::Interstitial), 1);
+    EXPECT_TRUE(log.Contains("Admob Request Loaded", LogLevel::Error));
+    EXPECT_LT(rig.pm->lastShown, 1.0f);  // a finished load restarts the ad timer
+}
+
+TEST_F(AdPolicyTest, TheDelayGateRetriesEveryFrameAndDoesNotCountPausedTime) {
+    auto rig = BuildRig(Record(30), true);
+    auto& net = ads::DesktopAdNetwork::Instance();
+    rig.pm->lastShown = 0;  // an interstitial has just finished loading
+    const double loadedAt = Time::time;
+    app->Run(10);
+    LogCapture log;
+    rig.pm->RequestInterstitial();  // the level is completed 10 s after that load
+    app->Frames(60);
+    EXPECT_GE(log.Count("Admob Request Still In Delay Time"), 55);  // refused and retried every frame
+    EXPECT_EQ(net.loadCount(ads::AdFormat::Interstitial), 0);
+    std::vector<int> positions;
+    for (int i = 0; i < 8; ++i) {
+        app->Frame();
+        positions.push_back(rig.pm->RequestInterstitialIndex);
+    }
+    // Each refusal moves the request along the list.
+    EXPECT_GT(std::set<int>(positions.begin(), positions.end()).size(), 1u);
+    Time::timeScale = 0;  // the pause screen: a minute of real time does not count
+    app->Run(60);
+    EXPECT_EQ(net.loadCount(ads::AdFormat::Interstitial), 0);
+    Time::timeScale = 1;
+    ASSERT_TRUE(FramesUntil([&] { return net.loadCount(ads::AdFormat::Interstitial) == 1; }));
+    const double waited = Time::time - loadedAt;
+    EXPECT_GE(waited, 30.0);
+    EXPECT_LT(waited, 30.2);
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedAd == ADS::ADMOB; }));
+}
+
+TEST_F(AdPolicyTest, WithAlterAdsOnlyTheFirstThirdAndFifthFailureOfferAnInterstitial) {
+    for (bool alter : {true, false}) {
+        SCOPED_TRACE(alter);
+        TearDown();
+        SetUp();
+        auto rig = BuildRig(Record(30, 1, 1, alter), true, false);
+        LogCapture log;
+        std::vector<int> offered;
+        for (int failure = 1; failure <= 5; ++failure) {
+            size_t before = pages.size();
+            rig.pm->ShowLevelFailedInterstitialAd();
+            if (pages.size() > before) {
+                EXPECT_EQ(pages.back(), "LF_page");
+                offered.push_back(failure);
+            }
+        }
+        EXPECT_EQ(PluginManager::LevelFailCount, 5);
+        if (alter) {
+            EXPECT_EQ(offered, (std::vector<int>{1, 3, 5}));
+            EXPECT_EQ(log.Count("Level Failed Ad Called"), 3);
+        } else {
+            EXPECT_EQ(offered, (std::vector<int>{1, 2, 3, 4, 5}));
+            EXPECT_EQ(log.Count("Level Failed Ad Called"), 0);
+        }
+    }
+}
+
+TEST_F(AdPolicyTest, PlacementsReportTheirPages) {
+    auto rig = BuildRig(Record(), true, false);
+    rig.pm->ShowLevelCompletedInterstitialAd();
+    rig.pm->ShowPauseToHomeInterstitalAd();
+    EXPECT_EQ(pages, (std::vector<std::string>{"LC_page", "Pause_To_Home"}));
+}
+
+class RecordingHooks : public BridgeHooks {
+public:
+    int noVideo = 0, finished = 0, middleClosed = 0;
+    void OnNoRewardedVideoAdsFound() override { ++noVideo; }
+    void MainThreadOnRewardedFinished() override {
+        ++finished;
+        BridgeHooks::MainThreadOnRewardedFinished();
+    }
+    void OnRewardVideoMiddleClosed() override {
+        ++middleClosed;
+        BridgeHooks::OnRewardVideoMiddleClosed();
+    }
+};
+
+TEST_F(AdPolicyTest, OfflineTheRewardedShowToastsAndKeepsOnlyTheLatestCallbackPending) {
+    auto rig = BuildRig(Record(), false);
+    RecordingBridge bridge;
+    NativeBridge::Register(&bridge);
+    std::vector<std::string> calls;
+    rig.pm->ShowRewardVideoWithCallback([&](bool ok) { calls.push_back(std::string("first ") + (ok ? "1" : "0")); });
+    rig.pm->ShowRewardVideoWithCallback([&](bool ok) { calls.push_back(std::string("second ") + (ok ? "1" : "0")); });
+    EXPECT_EQ(bridge.toasts, (std::vector<std::string>{"Network Not Available", "Network Not Available"}));
+    EXPECT_TRUE(calls.empty());
+    rig.pm->VideoWatchedSuccessfully(true);
+    rig.pm->VideoWatchedSuccessfully(true);
+    EXPECT_EQ(calls, std::vector<std::string>{"second 1"});
+}
+
+TEST_F(AdPolicyTest, NoReadyVideoTellsTheGameAndKeepsTheCallback) {
+    auto rig = BuildRig(Record(), true);
+    RecordingHooks hooks;
+    BridgeHooks::Install(&hooks);
+    int called = 0;
+    rig.pm->ShowRewardVideoWithCallback([&](bool) { ++called; });
+    EXPECT_EQ(hooks.noVideo, 1);
+    EXPECT_EQ(called, 0);
+    EXPECT_TRUE(static_cast<bool>(rig.pm->RewardSuccessEvent));
+    BridgeHooks::Uninstall(&hooks);
+}
+
+// Through the ad network: the player watches to the end under the pause screen, then closes the video.
+TEST_F(AdPolicyTest, ARewardEarnedUnderThePauseCallsBackOnceAndUnpauses) {
+    auto rig = BuildRig(Record(), true);
+    auto& net = ads::DesktopAdNetwork::Instance();
+    net.SetRewardSeconds(2);
+    RecordingHooks hooks;
+    BridgeHooks::Install(&hooks);
+    rig.pm->RequestRewardedVideoAd();
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
+    Time::timeScale = 0;
+    std::vector<bool> results;
+    rig.pm->ShowRewardVideoWithCallback([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(rig.pm->LoadedRewardedAd, ADS::NONE);
+    ASSERT_TRUE(FramesUntil([&] { return net.CurrentFullScreen().has_value(); }));
+    EXPECT_EQ(net.CurrentFullScreen()->format, ads::AdFormat::Rewarded);
+    ASSERT_TRUE(FramesUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    net.PressClose();
+    ASSERT_TRUE(FramesUntil([&] { return !net.CurrentFullScreen(); }));
+    net.WaitIdle();
+    app->Frames(10);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(hooks.finished, 1);
+    EXPECT_EQ(hooks.middleClosed, 0);  // the close after the reward is not reported
+    // The next video was requested and has loaded.
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
+    BridgeHooks::Uninstall(&hooks);
+}
+
+TEST_F(AdPolicyTest, ClosingBeforeTheRewardReportsFalseOnceAndRequestsTheNextVideo) {
+    auto rig = BuildRig(Record(), true);
+    auto& net = ads::DesktopAdNetwork::Instance();
+    net.SetRewardSeconds(30);
+    RecordingHooks hooks;
+    BridgeHooks::Install(&hooks);
+    rig.pm->RequestRewardedVideoAd();
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
+    std::vector<bool> results;
+    rig.pm->ShowRewardVideoWithCallback([&](bool ok) { results.push_back(ok); });
+    ASSERT_TRUE(FramesUntil([&] { return net.CurrentFullScreen().has_value(); }));
+    app->Run(1);
+    net.PressClose();
+    ASSERT_TRUE(FramesUntil([&] { return !results.empty(); }));
+    app->Frames(10);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(hooks.finished, 0);
+    EXPECT_GE(hooks.middleClosed, 1);
+    EXPECT_EQ(net.loadCount(ads::AdFormat::Rewarded), 2);
+    BridgeHooks::Uninstall(&hooks);
+}
+
+TEST_F(AdPolicyTest, RewardedLoadFailuresMoveAlongTheListAndRetry) {
+    auto rig = BuildRig(Record(), true);
+    auto& net = ads::DesktopAdNetwork::Instance();
+    net.SetBehaviour(ads::AdFormat::Rewarded, {ads::AdFill::NoFill, 0.0});
+    LogCapture log;
+    rig.pm->RequestRewardedVideoAd();
+    ASSERT_TRUE(FramesUntil([&] { return net.loadCount(ads::AdFormat::Rewarded) >= 4; }));
+    EXPECT_GE(log.Count("Admob Rewarded Video Request Failed"), 3);
+    net.SetBehaviour(ads::AdFormat::Rewarded, {ads::AdFill::Fill, 0.0});
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
+}
+
+}  // namespace
+}  // namespace qv::test
