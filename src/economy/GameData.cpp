@@ -1,0 +1,48 @@
+#include "economy/GameData.h"
+
+namespace {
+
+using nlohmann::json;
+
+template <class T>
+bool ReadMember(const json& j, const char* key, T& field) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return true;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!it->is_boolean()) return false;
+    } else if constexpr (std::is_same_v<T, int>) {
+        if (!it->is_number_integer()) return false;
+    } else {
+        if (!it->is_array()) return false;
+        for (auto& e : *it)
+            if (!e.is_string()) return false;
+    }
+    it->get_to(field);
+    return true;
+}
+
+}  // namespace
+
+std::string GameData::ToJson() const {
+    json j = otherMembers.is_object() ? otherMembers : json::object();
+    j["isRated"] = isRated;
+    j["isPromoCodeApplied"] = isPromoCodeApplied;
+    j["miniMoregames"] = miniMoregames;
+    j["miniMoregamesVersion"] = miniMoregamesVersion;
+    return j.dump();
+}
+
+std::optional<GameData> GameData::FromJson(const std::string& text) {
+    json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!j.is_object()) return std::nullopt;
+    GameData data;
+    if (!ReadMember(j, "isRated", data.isRated) ||
+        !ReadMember(j, "isPromoCodeApplied", data.isPromoCodeApplied) ||
+        !ReadMember(j, "miniMoregames", data.miniMoregames) ||
+        !ReadMember(j, "miniMoregamesVersion", data.miniMoregamesVersion))
+        return std::nullopt;
+    for (const char* known : {"isRated", "isPromoCodeApplied", "miniMoregames", "miniMoregamesVersion"})
+        j.erase(known);
+    data.otherMembers = std::move(j);
+    return data;
+}
