@@ -1,5 +1,8 @@
 #include "economy/GameData.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 using nlohmann::json;
@@ -12,6 +15,11 @@ bool ReadMember(const json& j, const char* key, T& field) {
         if (!it->is_boolean()) return false;
     } else if constexpr (std::is_same_v<T, int>) {
         if (!it->is_number_integer()) return false;
+        // Out of the int range is as unreadable as a wrong kind; get_to would narrow it silently.
+        if (it->is_number_unsigned()
+                ? it->get<std::uint64_t>() > INT_MAX
+                : (it->get<std::int64_t>() < INT_MIN || it->get<std::int64_t>() > INT_MAX))
+            return false;
     } else {
         if (!it->is_array()) return false;
         for (auto& e : *it)

@@ -83,7 +83,8 @@ TEST_F(GameDataHandlerTest, AbsentMembersKeepTheirFreshValues) {
 
 TEST_F(GameDataHandlerTest, AnUnreadableFileIsKeptAsideAndAFreshRecordSaved) {
     for (std::string bad : {"not json at all", "", "[1,2,3]", R"({"isRated":"yes"})",
-                            R"({"miniMoregames":[1]})", R"({"isRated":true)"}) {
+                            R"({"miniMoregames":[1]})", R"({"isRated":true)",
+                            R"({"miniMoregamesVersion":4294967296})", R"({"miniMoregamesVersion":1.5})"}) {
         SCOPED_TRACE(bad);
         for (auto& p : SetAsideFiles()) fs::remove(p);
         WriteFile(bad);
