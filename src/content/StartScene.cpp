@@ -2,6 +2,7 @@
 // across every scene load. Its start-up ends by loading the scene named by "PluginManager.NextScene".
 #include <nlohmann/json.hpp>
 
+#include "economy/GameDataHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -38,6 +39,9 @@ void BuildStartScene(Scene& scene) {
     GameObject& go = scene.CreateGameObject("PluginManager");
     // The queue first, so its start (which clears the lists) comes before anything is queued.
     go.AddComponent<MainThread>();
+
+    // The local game record lives with the framework: start-up loads it and every scene reaches it.
+    go.AddComponent<GameDataHandler>();
 
     auto& data = go.AddComponent<ServerDataHandler>();
     data.BaseDataFileName = Settings::GetString("ServerDataHandler.BaseDataFileName", "VorlintBaseData");

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "PluginTestSupport.h"
+#include "platform/core/Application.h"
 #include "plugin/core/BridgeHooks.h"
 
 namespace qv::test {
@@ -284,6 +285,89 @@ TEST_F(AdPolicyTest, RewardedLoadFailuresMoveAlongTheListAndRetry) {
     EXPECT_GE(log.Count("Admob Rewarded Video Request Failed"), 3);
     net.SetBehaviour(ads::AdFormat::Rewarded, {ads::AdFill::Fill, 0.0});
     ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
+}
+
+TEST_F(AdPolicyTest, TheLevelCompletedPlacementShowsTheReadyInterstitialAfterItsDelayInGameTime) {
+    auto rig = BuildRig(Record(30, 1, 1), true);
+    auto& net = ads::DesktopAdNetwork::Instance();
+    rig.pm->OnServerDataLoaded();
+    rig.pm->RequestInterstitial();
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedAd == ADS::ADMOB; }));
+    rig.pm->ShowLevelCompletedInterstitialAd();
+    Time::timeScale = 0;
+    app->Run(10);
+    EXPECT_FALSE(net.CurrentFullScreen());
+    Time::timeScale = 1;
+    app->Run(0.9);
+    EXPECT_FALSE(net.CurrentFullScreen());
+    app->Run(0.2);
+    ASSERT_TRUE(net.CurrentFullScreen());
+    EXPECT_EQ(net.CurrentFullScreen()->format, ads::AdFormat::Interstitial);
+    EXPECT_EQ(net.CurrentFullScreen()->creative, "ads/interstitial.png");
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);
+    EXPECT_FALSE(rig.admob->IsInterstitialReady());
+    net.PressClose();
+    ASSERT_TRUE(FramesUntil([&] { return !net.CurrentFullScreen(); }));
+    // The next placement has nothing ready: the state still ends NONE and nothing is shown.
+    rig.pm->ShowLevelFailedInterstitialAd();
+    app->Run(1.5);
+    EXPECT_FALSE(net.CurrentFullScreen());
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);
+}
+
+TEST_F(AdPolicyTest, OfflineOrWithoutTheGameRecordNoInterstitialIsShown) {
+    auto rig = BuildRig(Record(30, 0, 0), true);
+    auto& net = ads::DesktopAdNetwork::Instance();
+    rig.pm->OnServerDataLoaded();
+    rig.pm->RequestInterstitial();
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedAd == ADS::ADMOB; }));
+    rig.pm->isInternetAvailable = false;
+    rig.pm->ShowLevelCompletedInterstitialAd();
+    rig.pm->ShowInterstialAd();
+    app->Run(1);
+    EXPECT_FALSE(net.CurrentFullScreen());
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::ADMOB);
+    rig.pm->isInternetAvailable = true;
+    Destroy(*GameDataHandler::Instance.get());
+    app->Frame();
+    rig.pm->ShowInterstialAd();
+    EXPECT_FALSE(net.CurrentFullScreen());
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::ADMOB);
+}
+
+TEST_F(AdPolicyTest, TheRatePromptFollowsTheLevelRule) {
+    auto rig = BuildRig(Record(), true, false);
+    RecordingBridge bridge;
+    NativeBridge::Register(&bridge);
+    rig.data->BaseData.RatePopUp.isEnabled = true;
+    rig.data->BaseData.RatePopUp.levelNumbers = {3, 7, 10};
+    rig.pm->ShowRatePopUp(7);
+    ASSERT_EQ(bridge.dialogs.size(), 1u);
+    EXPECT_EQ(bridge.dialogs[0].msg, "Please Rate this game");
+    EXPECT_EQ(bridge.dialogs[0].yes, "Rate US");
+    EXPECT_EQ(bridge.dialogs[0].no, "Cancel");
+    EXPECT_EQ(bridge.dialogs[0].type, NativeDialogType::RATEPOPUP);
+    rig.pm->ShowRatePopUp(8);
+    GameDataHandler::Instance->GameData->isRated = true;
+    rig.pm->ShowRatePopUp(7);
+    rig.data->BaseData.RatePopUp.isEnabled = false;
+    GameDataHandler::Instance->GameData->isRated = false;
+    rig.pm->ShowRatePopUp(7);
+    EXPECT_EQ(bridge.dialogs.size(), 1u);
+}
+
+TEST_F(AdPolicyTest, StoreLinksForMoreGamesAndRating) {
+    auto rig = BuildRig(Record(), true, false);
+    rig.data->BaseData.MoreGames = "Vorlint";
+    rig.pm->MoreGames();
+    rig.data->BaseData.MoreGames = "com.vorlint.racer";
+    rig.pm->MoreGames();
+    rig.pm->RateUS();
+    const auto& urls = Application::openedURLs();
+    ASSERT_GE(urls.size(), 3u);
+    EXPECT_EQ(urls[urls.size() - 3], "market://search?q=pub:Vorlint");
+    EXPECT_EQ(urls[urls.size() - 2], "market://details?id=com.vorlint.racer");
+    EXPECT_EQ(urls.back(), "market://details?id=com.vorlint.quorvanta");
 }
 
 }  // namespace

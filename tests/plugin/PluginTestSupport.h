@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "economy/GameDataHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -130,6 +131,7 @@ protected:
         GameObject& go = GameObject::Create("PluginManager");
         Rig rig;
         go.AddComponent<MainThread>();
+        go.AddComponent<GameDataHandler>();
         rig.data = &go.AddComponent<ServerDataHandler>();
         ServerDataHandler::ApplyFixedAdPolicy(record);
         rig.data->BaseData = record;

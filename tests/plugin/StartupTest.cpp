@@ -7,6 +7,7 @@
 #include "TestHttpServer.h"
 #include "platform/core/Application.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "plugin/core/GameConstants_Vorlint.h"
 #include "plugin/core/TrackInstallsHandler.h"
 
 namespace qv::test {
@@ -59,6 +60,9 @@ TEST_F(StartupTest, OfflineTheEditorsRecordStaysAndTheMenuLoadsWithoutADialog) {
     EXPECT_TRUE(bridge->dialogs.empty());
     EXPECT_EQ(server.hits("/base.json") + server.hits("/time.php") + server.hits("/health"), 0);
     EXPECT_GT(pm->currentDateTime, DateTimes::MinValue());  // the device's local time
+    // The local game record was loaded (a fresh one written on a first run).
+    EXPECT_TRUE(std::filesystem::exists(GameConstants_Vorlint::LocalGameDataPath()));
+    EXPECT_TRUE(GameDataHandler::Instance && GameDataHandler::Instance->GameData);
     // The framework object came along into the menu.
     EXPECT_EQ(&pm->gameObject().scene(), &app->engine().persistentScene());
 }
