@@ -694,6 +694,7 @@ void PhysicsWorld::Step(float dt) {
     for (WheelCollider* w : wheels_)
         if (w->body_ && w->grounded_) w->body_->state_->groundedWheels++;
     for (WheelCollider* w : wheels_) w->ApplyTyreForces(dt);
+    for (WheelCollider* w : wheels_) w->Commit();
 
     stepping_ = true;
     world_->stepSimulation(dt, 0, dt);

@@ -43,6 +43,8 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 
 void WheelCollider::Probe(PhysicsWorld& world, float dt) {
     body_ = nullptr;
+    ground_ = nullptr;
+    suspensionImpulse_ = tyreImpulse_ = {};
     Rigidbody* body = attachedRigidbody();
     if (!body || !world.BodyBuilt(*body)) {
         grounded_ = false;
@@ -78,15 +80,18 @@ void WheelCollider::Probe(PhysicsWorld& world, float dt) {
     float damper = Mathf::Clamp(suspensionSpring.damper * compressing, -damperLimit, damperLimit);
     float force = std::max(0.0f, spring + damper);
     if (suspensionDistance <= 0.0f) force = std::max(0.0f, share * -Vector3::Dot(Physics::gravity, up) + damper);
-    btRigidBody& rb = *body->state_->body;
-    btVector3 impulse = ToBt(up * (force * dt));
-    rb.applyImpulse(impulse, ToBt(wheelCentre) - rb.getCenterOfMassPosition());
-    rb.activate(true);
-    if (h.rigidbody && !h.rigidbody->isKinematic && world.BodyBuilt(*h.rigidbody)) {
-        btRigidBody& other = *h.rigidbody->state_->body;
-        other.applyImpulse(-impulse, ToBt(h.point) - other.getCenterOfMassPosition());
-        other.activate(true);
+    suspensionImpulse_ = up * (force * dt);
+    // Bump stop: a fully compressed suspension acts like a rigid contact, so hard landings are caught
+    // by the wheel instead of the chassis.
+    float depth = radius - h.distance;
+    float approaching = -Vector3::Dot(rel, h.normal);
+    if (depth >= 0.0f) {
+        float stop = std::max(0.0f, approaching) * share + depth * share * 0.2f / dt;
+        suspensionImpulse_ += h.normal * stop;
+        force += stop / dt;
     }
+    applyPoint_ = wheelCentre;
+    ground_ = h.rigidbody && !h.rigidbody->isKinematic && world.BodyBuilt(*h.rigidbody) ? h.rigidbody : nullptr;
     hit_.point = h.point;
     hit_.normal = h.normal;
     hit_.force = force;
@@ -105,7 +110,6 @@ void WheelCollider::ApplyTyreForces(float dt) {
         return;
     }
     Rigidbody& body = *body_;
-    btRigidBody& rb = *body.state_->body;
     Vector3 n = hit_.normal;
     Quaternion steer = t.rotation() * Quaternion::Euler(0.0f, steerAngle, 0.0f);
     Vector3 forward = Vector3::ProjectOnPlane(steer * Vector3::forward(), n).normalized();
@@ -142,13 +146,32 @@ void WheelCollider::ApplyTyreForces(float dt) {
     hit_.forwardDir = forward;
     hit_.sidewaysDir = side;
     hit_.sidewaysSlip = vs;
-    Vector3 impulse = (forward * longitudinal + side * lateral) * dt;
     // Tyre forces act at the wheel centre, which keeps the body from rolling over on every turn.
-    rb.applyImpulse(ToBt(impulse), ToBt(wheelCentre) - rb.getCenterOfMassPosition());
+    tyreImpulse_ = (forward * longitudinal + side * lateral) * dt;
+    applyPoint_ = wheelCentre;
     float rolling = vf / std::max(radius, 1e-3f);
     hit_.forwardSlip = (angularVelocity_ - rolling) * radius;
     angularVelocity_ = rolling;
     spinDegrees_ = Mathf::Repeat360(spinDegrees_ + angularVelocity_ * Mathf::Rad2Deg * dt);
+}
+
+}  // namespace qv
+
+namespace qv {
+
+void WheelCollider::Commit() {
+    // Every wheel worked from the same body state; the impulses go in together.
+    if (!body_ || !body_->state_->body) return;
+    Vector3 total = suspensionImpulse_ + tyreImpulse_;
+    if (total == Vector3{}) return;
+    btRigidBody& rb = *body_->state_->body;
+    rb.applyImpulse(ToBt(total), ToBt(applyPoint_) - rb.getCenterOfMassPosition());
+    rb.activate(true);
+    if (ground_ && ground_->state_->body) {
+        btRigidBody& other = *ground_->state_->body;
+        other.applyImpulse(ToBt(-total), ToBt(hit_.point) - other.getCenterOfMassPosition());
+        other.activate(true);
+    }
 }
 
 }  // namespace qv

@@ -48,9 +48,12 @@ private:
     // Ray cast and suspension; the world calls this for every wheel, then ApplyTyreForces.
     void Probe(PhysicsWorld& world, float dt);
     void ApplyTyreForces(float dt);
+    void Commit();
 
     PhysicsWorld* world_ = nullptr;
-    Rigidbody* body_ = nullptr;  // during a step
+    Rigidbody* body_ = nullptr;    // during a step
+    Rigidbody* ground_ = nullptr;  // a moving body the wheel stands on
+    Vector3 suspensionImpulse_, tyreImpulse_, applyPoint_;
     bool grounded_ = false;
     WheelHit hit_;
     float travel_ = 0.0f;

@@ -1,0 +1,112 @@
+#include "content/RagdollPrefab.h"
+
+#include <cmath>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/Ragdoll.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace qv {
+
+namespace {
+Rigidbody& Body(GameObject& go, float mass) {
+    auto& rb = go.AddComponent<Rigidbody>();
+    rb.mass = mass;
+    rb.angularDrag = 0.5f;
+    return rb;
+}
+
+GameObject& Part(Scene& scene, const char* name, Transform& parent, Vector3 localPosition) {
+    GameObject& go = scene.CreateGameObject(name);
+    go.transform().SetParent(&parent, false);
+    go.transform().SetLocalPosition(localPosition);
+    return go;
+}
+
+CapsuleCollider& Capsule(GameObject& go, float radius, float height, int direction, Vector3 center) {
+    auto& c = go.AddComponent<CapsuleCollider>();
+    c.radius = radius;
+    c.height = height;
+    c.direction = direction;
+    c.center = center;
+    return c;
+}
+
+void Cone(GameObject& go, Rigidbody& to, Vector3 axis, float low, float high, float swing1, float swing2 = 1.0f) {
+    auto& j = go.AddComponent<CharacterJoint>();
+    j.connectedBody = &to;
+    j.axis = axis;
+    j.swingAxis = std::abs(axis.y) > 0.9f ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+    j.lowTwistLimit.limit = low;
+    j.highTwistLimit.limit = high;
+    j.swing1Limit.limit = swing1;
+    j.swing2Limit.limit = swing2;
+}
+
+void Hinge(GameObject& go, Rigidbody& to, Vector3 axis, float min, float max) {
+    auto& j = go.AddComponent<HingeJoint>();
+    j.connectedBody = &to;
+    j.axis = axis;
+    j.useLimits = true;
+    j.limits = {min, max};
+}
+
+void Leg(Scene& scene, Transform& pelvis, Rigidbody& pelvisBody, float side, const char* upper, const char* lower) {
+    GameObject& thigh = Part(scene, upper, pelvis, {0.1f * side, -0.1f, 0.0f});
+    Capsule(thigh, 0.07f, 0.42f, 1, {0, -0.2f, 0});
+    Rigidbody& thighBody = Body(thigh, 7.0f);
+    Cone(thigh, pelvisBody, {1, 0, 0}, -20.0f, 70.0f, 30.0f);
+    GameObject& shin = Part(scene, lower, thigh.transform(), {0, -0.42f, 0});
+    Capsule(shin, 0.06f, 0.44f, 1, {0, -0.21f, 0});
+    Body(shin, 4.0f);
+    Hinge(shin, thighBody, {1, 0, 0}, -110.0f, 0.0f);
+}
+
+void Arm(Scene& scene, Transform& spine, Rigidbody& spineBody, float side, const char* upper, const char* lower) {
+    GameObject& arm = Part(scene, upper, spine, {0.2f * side, 0.38f, 0.0f});
+    Capsule(arm, 0.05f, 0.3f, 0, {0.15f * side, 0, 0});
+    Rigidbody& armBody = Body(arm, 3.0f);
+    Cone(arm, spineBody, {0, 0, 1}, -70.0f, 10.0f, 50.0f);
+    GameObject& fore = Part(scene, lower, arm.transform(), {0.3f * side, 0, 0});
+    Capsule(fore, 0.045f, 0.3f, 0, {0.15f * side, 0, 0});
+    Body(fore, 2.0f);
+    Hinge(fore, armBody, {0, 1, 0}, side < 0 ? 0.0f : -90.0f, side < 0 ? 90.0f : 0.0f);  // elbows bend forward
+}
+}  // namespace
+
+GameObject& RagdollPrefab::Build(Scene& scene) {
+    GameObject& root = scene.CreateGameObject("Ragdoll");
+    root.AddComponent<Ragdoll>();
+    auto& hips = root.AddComponent<BoxCollider>();
+    hips.size = {0.32f, 0.2f, 0.2f};
+    Rigidbody& pelvis = Body(root, 12.0f);
+
+    Leg(scene, root.transform(), pelvis, -1.0f, "UpperLeg_L", "LowerLeg_L");
+
+    GameObject& spine = Part(scene, "Spine", root.transform(), {0, 0.12f, 0});
+    auto& chest = spine.AddComponent<BoxCollider>();
+    chest.size = {0.34f, 0.42f, 0.2f};
+    chest.center = {0, 0.21f, 0};
+    Rigidbody& spineBody = Body(spine, 15.0f);
+    Cone(spine, pelvis, {1, 0, 0}, -20.0f, 20.0f, 10.0f);
+
+    GameObject& head = Part(scene, "Head", spine.transform(), {0, 0.45f, 0});
+    auto& skull = head.AddComponent<SphereCollider>();
+    skull.radius = 0.11f;
+    skull.center = {0, 0.12f, 0};
+    Body(head, 5.0f);
+    Cone(head, spineBody, {1, 0, 0}, -40.0f, 25.0f, 25.0f);
+
+    Arm(scene, spine.transform(), spineBody, -1.0f, "UpperArm_L", "LowerArm_L");
+    Arm(scene, spine.transform(), spineBody, 1.0f, "UpperArm_R", "LowerArm_R");
+
+    Leg(scene, root.transform(), pelvis, 1.0f, "UpperLeg_R", "LowerLeg_R");
+    return root;
+}
+
+}  // namespace qv
