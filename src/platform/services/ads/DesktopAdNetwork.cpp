@@ -59,7 +59,9 @@ void DesktopAdNetwork::Run() {
             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
         });
         if (it->due > std::chrono::steady_clock::now()) {
-            wake_.wait_until(lock, it->due);
+            // A copy: the list may grow (and move) while this thread waits.
+            const auto due = it->due;
+            wake_.wait_until(lock, due);
             continue;
         }
         auto fn = std::move(it->fn);
