@@ -208,9 +208,12 @@ TEST_F(SaveDateTest, ThePopupOpensAndCloses) {
 }
 
 TEST_F(SaveDateTest, EachClaimHidesThePopupsAndLoadsTheShowroom) {
-    for (void (SaveDate::*claim)() :
-         {&SaveDate::ToiletVehicle_Claimed, &SaveDate::Skartboard_Claimed, &SaveDate::Jcb_Claimed,
-          &SaveDate::GoKart_Claimed, &SaveDate::Dashcar_Claimed}) {
+    // Plain functions rather than pointers to members: a table of those crashed the sanitizer build (GCC 12).
+    void (*const claims[])(SaveDate&) = {
+        [](SaveDate& s) { s.ToiletVehicle_Claimed(); }, [](SaveDate& s) { s.Skartboard_Claimed(); },
+        [](SaveDate& s) { s.Jcb_Claimed(); }, [](SaveDate& s) { s.GoKart_Claimed(); },
+        [](SaveDate& s) { s.Dashcar_Claimed(); }};
+    for (auto claim : claims) {
         OpenMenu();
         int clicks = 0;
         std::optional<bool> muted;
@@ -219,7 +222,7 @@ TEST_F(SaveDateTest, EachClaimHidesThePopupsAndLoadsTheShowroom) {
         saveDate->LanguagePopUp->SetActive(true);
         saveDate->FreeVehicle_open();
 
-        (saveDate->*claim)();
+        claim(*saveDate);
         EXPECT_FALSE(saveDate->LanguagePopUp->activeSelf());
         EXPECT_FALSE(saveDate->_freeVehicle_popup->activeSelf());
         EXPECT_TRUE(saveDate->Loading->activeSelf());
