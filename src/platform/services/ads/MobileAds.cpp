@@ -16,6 +16,7 @@ void MobileAds::Initialize(std::function<void(InitializationStatus)> onComplete)
     auto& net = DesktopAdNetwork::Instance();
     if (Engine::exists() && !FindObjectOfType<AdOverlayPresenter>(true)) {
         GameObject& go = GameObject::Create("MobileAdsOverlay");
+        go.layer = 5;
         go.AddComponent<AdOverlayPresenter>();
         DontDestroyOnLoad(go);
     }
