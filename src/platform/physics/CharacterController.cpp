@@ -37,7 +37,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(direction) > 0) return m_closestHitFraction;  // already moving away from it
+        // Surfaces the motion runs along or away from do not stop it (a wall does not stop a fall).
+        if (n.dot(direction) > -1e-3f) return m_closestHitFraction;
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -141,8 +142,9 @@ Vector3 CharacterController::Slide(Vector3 p, Vector3 motion, bool horizontal, C
             hits.push_back(h);
         }
         Vector3 n = r.normal;
-        if (horizontal && ny < cosSlope) {
-            // Walls and steep slopes stop the walk; they never lift the character.
+        if (horizontal) {
+            // The walk never lifts the character: slopes and steps are climbed by the step up and
+            // down around it, walls and edges only turn the motion aside.
             n = Vector3{n.x, 0.0f, n.z}.normalized();
             if (n.sqrMagnitude() < 0.5f) break;
         }
@@ -163,59 +165,69 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     world()->Prepare();
     const Vector3 up = Vector3::up();
     float cosSlope = std::cos(slopeLimit * Mathf::Deg2Rad);
-    CollisionFlags flags = CollisionFlags::None;
-    std::vector<ControllerColliderHit> hits;
-    Vector3 p = Depenetrate(start + center);
+    Vector3 origin = Depenetrate(start + center);
     float vertical = Vector3::Dot(motion, up);
     Vector3 horizontal = motion - up * vertical;
 
-    // Step up first so that low obstacles pass below the capsule, then come down again.
-    float climbed = 0.0f;
-    if (horizontal.sqrMagnitude() > 1e-10f && stepOffset > 0) {
-        SweepResult r;
-        climbed = Sweep(p, p + up * stepOffset, r) ? std::max(0.0f, stepOffset * r.fraction - skinWidth) : stepOffset;
-        p += up * climbed;
-    }
-    p = Slide(p, horizontal, true, flags, hits);
-    if (vertical > 0) p = Slide(p, up * vertical, false, flags, hits);
-
-    float fall = climbed + std::max(0.0f, -vertical);
-    bool snap = grounded_ && vertical <= 0 && stepOffset > 0;  // follow small steps and slopes down
-    float reach = fall + (snap ? stepOffset : 0.0f);
-    if (reach > 0) {
-        SweepResult r;
-        if (Sweep(p, p - up * reach, r)) {
-            float dist = std::max(0.0f, reach * r.fraction - skinWidth);
-            float ny = Vector3::Dot(r.normal, up);
-            if (ny >= cosSlope) {
-                p -= up * dist;
-                flags = flags | CollisionFlags::Below;
-            } else {
-                // Too steep to stand on: slide down along it.
-                float d = std::min(dist, fall);
-                p -= up * d;
-                flags = flags | CollisionFlags::Sides;
-                Vector3 left = -up * (fall - d);
-                left = left - r.normal * Vector3::Dot(left, r.normal);
-                p = Slide(p, left, false, flags, hits);
-            }
-            if (r.collider) {
-                ControllerColliderHit h;
-                h.controller = this;
-                h.collider = r.collider;
-                h.gameObject = &r.collider->gameObject();
-                h.rigidbody = r.collider->attachedRigidbody();
-                h.transform = h.rigidbody ? &h.rigidbody->transform() : &r.collider->transform();
-                h.point = r.point;
-                h.normal = r.normal;
-                h.moveDirection = -up;
-                h.moveLength = reach;
-                hits.push_back(h);
-            }
-        } else {
-            p -= up * fall;
+    // One try of the move; with stepUp the capsule first rises by stepOffset so that low obstacles
+    // pass below it, then comes down again. Returns false when it came down on something too steep.
+    CollisionFlags flags = CollisionFlags::None;
+    std::vector<ControllerColliderHit> hits;
+    Vector3 p;
+    auto attempt = [&](bool stepUp) {
+        flags = CollisionFlags::None;
+        hits.clear();
+        p = origin;
+        float climbed = 0.0f;
+        if (stepUp) {
+            SweepResult r;
+            climbed = Sweep(p, p + up * stepOffset, r) ? std::max(0.0f, stepOffset * r.fraction - skinWidth) : stepOffset;
+            p += up * climbed;
         }
-    }
+        p = Slide(p, horizontal, true, flags, hits);
+        if (vertical > 0) p = Slide(p, up * vertical, false, flags, hits);
+        float fall = climbed + std::max(0.0f, -vertical);
+        bool snap = grounded_ && vertical <= 0 && stepOffset > 0;  // follow small steps and slopes down
+        float reach = fall + (snap ? stepOffset : 0.0f);
+        if (reach <= 0) return true;
+        SweepResult r;
+        if (!Sweep(p, p - up * reach, r)) {
+            p -= up * fall;
+            return true;
+        }
+        float dist = std::max(0.0f, reach * r.fraction - skinWidth);
+        float ny = Vector3::Dot(r.normal, up);
+        bool walkable = ny >= cosSlope;
+        if (walkable) {
+            p -= up * dist;
+            flags = flags | CollisionFlags::Below;
+        } else {
+            if (climbed > 0) return false;
+            // Too steep to stand on: slide down along it.
+            float d = std::min(dist, fall);
+            p -= up * d;
+            flags = flags | CollisionFlags::Sides;
+            Vector3 left = -up * (fall - d);
+            left = left - r.normal * Vector3::Dot(left, r.normal);
+            p = Slide(p, left, false, flags, hits);
+        }
+        if (r.collider) {
+            ControllerColliderHit h;
+            h.controller = this;
+            h.collider = r.collider;
+            h.gameObject = &r.collider->gameObject();
+            h.rigidbody = r.collider->attachedRigidbody();
+            h.transform = h.rigidbody ? &h.rigidbody->transform() : &r.collider->transform();
+            h.point = r.point;
+            h.normal = r.normal;
+            h.moveDirection = -up;
+            h.moveLength = reach;
+            hits.push_back(h);
+        }
+        return true;
+    };
+    bool canStep = horizontal.sqrMagnitude() > 1e-10f && stepOffset > 0;
+    if (!canStep || !attempt(true)) attempt(false);
     t.SetPosition(p - center);
     grounded_ = HasFlag(flags, CollisionFlags::Below);
     flags_ = flags;

@@ -11,6 +11,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -712,6 +713,8 @@ void PhysicsWorld::Step(float dt) {
             DestroyJoint(*j);
         }
     WriteTransformsOut();
+    world_->updateAabbs();
+    for (WheelCollider* w : wheels_) w->RefreshPose(*this);
     CollectContacts();
     FlushRetired();
 }
@@ -950,6 +953,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     if (!stepping_) Prepare();
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     ClosestRay cb(from, to, ignore, hitTriggers, layerMask);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on boxes
     world_->rayTest(from, to, cb);
     if (!cb.hasHit() || !cb.collider) return false;
     hit = MakeHit(cb.collider, FromBt(cb.m_hitPointWorld), FromBt(cb.m_hitNormalWorld).normalized(),
@@ -966,6 +970,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     Prepare();
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     AllRays cb(from, to, hitTriggers, layerMask);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world_->rayTest(from, to, cb);
     for (int i = 0; i < cb.m_collisionObjects.size() && i < static_cast<int>(cb.colliders.size()); ++i)
         out.push_back(MakeHit(cb.colliders[i], FromBt(cb.m_hitPointWorld[i]), FromBt(cb.m_hitNormalWorld[i]).normalized(),

@@ -26,9 +26,9 @@ void Rigidbody::OnDisable() {
 
 namespace {
 // Builds the body now when it is registered but not yet built, so that queries and forces act on it.
-btRigidBody* Live(PhysicsWorld* world, BodyState& s) {
-    if (!s.body && world) world->Prepare();
-    return s.body.get();
+btRigidBody* Live(PhysicsWorld* world, std::unique_ptr<BodyState>& s) {
+    if (!s->body && world) world->Prepare();  // may replace the state
+    return s->body.get();
 }
 }  // namespace
 
@@ -38,7 +38,7 @@ Vector3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
-    if (btRigidBody* b = Live(world_, *state_); b && !state_->hasPendingVelocity) {
+    if (btRigidBody* b = Live(world_, state_); b && !state_->hasPendingVelocity) {
         b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
         b->activate(true);
         return;
@@ -53,7 +53,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
-    if (btRigidBody* b = Live(world_, *state_); b && !state_->hasPendingAngularVelocity) {
+    if (btRigidBody* b = Live(world_, state_); b && !state_->hasPendingAngularVelocity) {
         b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
         b->activate(true);
         return;
@@ -94,7 +94,7 @@ Quaternion Rigidbody::rotation() const {
 void Rigidbody::Queue(PendingForce f) { state_->pending.push_back(f); }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    btRigidBody* b = Live(world_, *state_);
+    btRigidBody* b = Live(world_, state_);
     if (!b) return Queue({force, {}, false, false, mode});
     if (isKinematic) return;
     float m = std::max(mass, 1e-4f);
@@ -110,7 +110,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(transform().TransformDirection(force), mode); }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
-    btRigidBody* b = Live(world_, *state_);
+    btRigidBody* b = Live(world_, state_);
     if (!b) return Queue({force, position, true, false, mode});
     if (isKinematic) return;
     Vector3 r = position - FromBt(b->getCenterOfMassPosition());
@@ -132,7 +132,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    btRigidBody* b = Live(world_, *state_);
+    btRigidBody* b = Live(world_, state_);
     if (!b) return Queue({torque, {}, false, true, mode});
     if (isKinematic) return;
     auto inertiaTimes = [b](Vector3 w) {
@@ -173,7 +173,7 @@ void Rigidbody::MoveRotation(Quaternion q) {
 }
 
 void Rigidbody::Sleep() {
-    if (btRigidBody* b = Live(world_, *state_)) {
+    if (btRigidBody* b = Live(world_, state_)) {
         b->setLinearVelocity(btVector3(0, 0, 0));
         b->setAngularVelocity(btVector3(0, 0, 0));
         b->setActivationState(ISLAND_SLEEPING);
@@ -181,7 +181,7 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = Live(world_, *state_)) b->activate(true);
+    if (btRigidBody* b = Live(world_, state_)) b->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {

@@ -125,11 +125,12 @@ void WheelCollider::ApplyTyreForces(float dt) {
     float share = std::max(body.mass, 1e-4f) / std::max(1, body.state_->groundedWheels);
     float load = hit_.force;
     // Sideways: grip cancels the slide within the step, up to what friction allows.
-    float lateral = -vs * share / dt;
+    // Half the slide per step: cancelling all of it from every wheel at once overshoots and jitters.
+    float lateral = -0.5f * vs * share / dt;
     // Along the wheel: motor torque pushes, brake torque holds against the rolling speed.
     float drive = motorTorque / std::max(radius, 1e-3f);
     float brakeMax = brakeTorque / std::max(radius, 1e-3f);
-    float brake = -Mathf::Clamp(vf * share / dt, -brakeMax, brakeMax);
+    float brake = -Mathf::Clamp(0.5f * vf * share / dt, -brakeMax, brakeMax);
     float longitudinal = drive + brake;
     float maxLat = std::max(0.0f, sidewaysFriction.stiffness) * load;
     float maxLong = std::max(0.0f, forwardFriction.stiffness) * load;
@@ -158,6 +159,17 @@ void WheelCollider::ApplyTyreForces(float dt) {
 }  // namespace qv
 
 namespace qv {
+
+void WheelCollider::RefreshPose(PhysicsWorld& world) {
+    // The step moved the body: cast again so the pose and isGrounded match the new transform.
+    if (!body_ || !world.BodyBuilt(*body_)) return;
+    const Transform& t = transform();
+    RaycastHit h;
+    float reach = std::max(0.0f, suspensionDistance) + radius;
+    grounded_ = world.Raycast(t.TransformPoint(center), -t.up(), reach, h, ~0, false, body_->state_->body.get());
+    travel_ = grounded_ ? Mathf::Clamp(h.distance - radius, 0.0f, std::max(0.0f, suspensionDistance))
+                        : std::max(0.0f, suspensionDistance);
+}
 
 void WheelCollider::Commit() {
     // Every wheel worked from the same body state; the impulses go in together.

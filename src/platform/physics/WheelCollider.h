@@ -49,6 +49,7 @@ private:
     void Probe(PhysicsWorld& world, float dt);
     void ApplyTyreForces(float dt);
     void Commit();
+    void RefreshPose(PhysicsWorld& world);
 
     PhysicsWorld* world_ = nullptr;
     Rigidbody* body_ = nullptr;    // during a step
