@@ -7,9 +7,12 @@
 
 namespace qv {
 
+class RectTransform;
+
 class ToastPopupScript : public Component {
 public:
     static inline Ref<ToastPopupScript> Instance;
+    Ref<RectTransform> rectTransform;  // the panel's own rectangle, taken at Start
 
     void Awake() override;
     void Start() override;
