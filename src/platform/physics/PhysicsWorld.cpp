@@ -232,9 +232,10 @@ void PhysicsWorld::Clear() {
 // ---- building ------------------------------------------------------------------------------------------
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    // The registered bodies by object (refreshed at every Prepare): no casts on this per-step path.
     for (const Transform* t = &c.transform(); t; t = t->parent())
-        for (auto& comp : t->gameObject().components())
-            if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->world_ == this) return b;
+        for (auto& [go, b] : bodyObjects_)
+            if (go == &t->gameObject()) return b;
     return nullptr;
 }
 
@@ -418,7 +419,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     Rigidbody* owner = c.isCharacter() ? nullptr : FindBody(c);
     bool trigger = c.isTrigger && !c.isCharacter();
     Vector3 scale = c.transform().lossyScale();
-    std::vector<float> sig;
+    static thread_local std::vector<float> sig;  // reused: this runs for every collider every step
+    sig.clear();
     c.AppendSignature(sig);
     sig.insert(sig.end(), {scale.x, scale.y, scale.z});
     if (st.built && st.owner == owner && st.builtTrigger == trigger && sig == st.signature) {
@@ -434,7 +436,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     st.built = true;
     st.owner = owner;
     st.builtTrigger = trigger;
-    st.signature = std::move(sig);
+    st.signature = sig;
     if (owner && !trigger) {
         owner->state_->compoundDirty = true;
         return;
@@ -545,6 +547,8 @@ void PhysicsWorld::FlushRetired() {
 
 void PhysicsWorld::Prepare() {
     if (stepping_ || delivering_) return;
+    bodyObjects_.clear();
+    for (Rigidbody* b : bodies_) bodyObjects_.emplace_back(&b->gameObject(), b);
     for (Rigidbody* b : bodies_)
         if (!b->state_ || !b->state_->body) {
             std::vector<PendingForce> pending;

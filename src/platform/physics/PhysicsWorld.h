@@ -19,6 +19,7 @@ class btTypedConstraint;
 namespace qv {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 class WheelCollider;
 class Joint;
@@ -114,6 +115,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Joint*> joints_;
+    std::vector<std::pair<const GameObject*, Rigidbody*>> bodyObjects_;
     std::map<PairKey, Pair> pairs_;
     std::vector<std::unique_ptr<Retired>> retired_;
     std::vector<Event> pendingEvents_;
