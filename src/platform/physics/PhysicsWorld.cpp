@@ -654,6 +654,7 @@ void PhysicsWorld::Step(float dt) {
     if (dt <= 0 || stepping_ || delivering_) return;
     lastDt_ = dt;
     ++stepCount_;
+    inStep_ = true;
     if (Physics::gravity != gravity_) {
         gravity_ = Physics::gravity;
         world_->setGravity(ToBt(gravity_));
@@ -719,6 +720,7 @@ void PhysicsWorld::Step(float dt) {
     WriteTransformsOut();
     world_->updateAabbs();
     for (WheelCollider* w : wheels_) w->RefreshPose(*this);
+    inStep_ = false;
     CollectContacts();
     FlushRetired();
 }
@@ -954,7 +956,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() < 0.5f || !(maxDistance > 0)) return false;
     float len = std::min(maxDistance, 1.0e5f);
-    if (!stepping_) Prepare();
+    if (!inStep_) Prepare();  // within a step everything is prepared already
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     ClosestRay cb(from, to, ignore, hitTriggers, layerMask);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on boxes

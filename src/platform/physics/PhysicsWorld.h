@@ -124,6 +124,7 @@ private:
     bool dirty_ = true;
     bool delivering_ = false;
     bool stepping_ = false;
+    bool inStep_ = false;  // from Prepare to the contact reports
     float lastDt_ = 0.02f;
     Vector3 gravity_;
 
