@@ -70,8 +70,11 @@ std::string PhysicsTestDriver::Summary() const {
 void PhysicsTestDriver::Finish(bool ok) {
     finished = true;
     passed = ok && enteredGround && ragdollSettled;
-    Log::Write(passed ? LogLevel::Info : LogLevel::Error,
-               std::string("PhysicsTest: ") + (passed ? "PASS " : "FAIL ") + Summary());
+    std::string line = std::string("PhysicsTest: ") + (passed ? "PASS " : "FAIL ") + Summary();
+    if (passed)
+        std::printf("%s\n", line.c_str());  // the command-line run's verdict
+    else
+        Log::Write(LogLevel::Error, line);
 }
 
 }  // namespace qv
