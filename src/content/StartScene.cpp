@@ -17,13 +17,11 @@
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/core/ToastPopupScript.h"
 #include "plugin/core/TrackInstallsHandler.h"
-#ifdef QUORVANTA_HAS_UI
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
-#endif
 
 namespace {
 using namespace qv;
@@ -79,7 +77,6 @@ void BuildStartScene(Scene& scene) {
     pm.NextScene = Settings::GetString("PluginManager.NextScene", "menu");
     pm.isPotraitGame = Settings::GetBool("PluginManager.isPotraitGame", false);
 
-#ifdef QUORVANTA_HAS_UI
     // The in-game toast panel: rests below the bottom edge and slides up for each toast.
     Canvas& toastCanvas = UI::CreateCanvas(scene, "ToastCanvas", 20000);
     Image& panel = UI::CreateImage(toastCanvas.gameObject(), "ToastPanel", Color(0.08f, 0.08f, 0.1f, 0.92f),
@@ -91,7 +88,6 @@ void BuildStartScene(Scene& scene) {
     RectTransform::Of(label.gameObject()).Stretch(16, 16, 8, 8);
     panel.gameObject().AddComponent<ToastPopupScript>();
     pm.toastPopUp = &panel.gameObject();
-#endif
 }
 
 qv::SceneRegistration start("Start", 0, BuildStartScene);

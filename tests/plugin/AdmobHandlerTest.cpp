@@ -2,7 +2,13 @@
 // elsewhere, and requests made while offline.
 #include "PluginTestSupport.h"
 #include "platform/services/ads/BannerView.h"
+#include "platform/services/ads/AdOverlayPresenter.h"
 #include "platform/services/ads/InterstitialAd.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace qv::test {
 namespace {
@@ -103,6 +109,90 @@ TEST_F(AdmobHandlerTest, AnInterstitialOutcomeOnTheStartSceneContinuesStartUp) {
         EXPECT_EQ(rig.pm->LoadedAd, fill == ads::AdFill::Fill ? ADS::ADMOB : ADS::LOADING);
         EXPECT_EQ(net.loadCount(ads::AdFormat::Interstitial), 1);  // no retry on the start scene
     }
+}
+
+// What the player sees: the network's overlay in the game window.
+class AdOverlayTest : public PluginTest {
+protected:
+    ads::AdOverlayPresenter& Presenter() {
+        auto* p = FindObjectOfType<ads::AdOverlayPresenter>(true);
+        EXPECT_TRUE(p);
+        return *p;
+    }
+};
+
+TEST_F(AdOverlayTest, AnInterstitialCoversTheScreenUntilItsCloseButtonIsPressed) {
+    auto rig = BuildRig(Record(0), true);
+    rig.pm->lastShown = 1;
+    rig.pm->RequestInterstitial();
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedAd == ADS::ADMOB; }));
+    auto& overlay = Presenter();
+    EXPECT_FALSE(overlay.fullScreenPanel()->activeSelf());
+    int closed = 0;
+    rig.admob->interstitial->OnAdClosed += [&closed] { ++closed; };
+    rig.pm->ShowInterstialAd();
+    app->Frame();
+    ASSERT_TRUE(overlay.fullScreenPanel()->activeSelf());
+    EXPECT_TRUE(overlay.gameObject().GetComponent<Canvas>()->modal);  // nothing beneath gets a tap
+    auto* creative = overlay.fullScreenPanel()->transform().Find("Creative");
+    ASSERT_TRUE(creative);
+    auto* image = creative->gameObject().GetComponent<Image>();
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->texture->width(), 640);
+    EXPECT_EQ(overlay.countdownText()->text, "");
+    overlay.closeButton()->Click();
+    ASSERT_TRUE(FramesUntil([&] { return !overlay.fullScreenPanel()->activeSelf(); }));
+    ads::DesktopAdNetwork::Instance().WaitIdle();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(overlay.gameObject().GetComponent<Canvas>()->modal);
+}
+
+TEST_F(AdOverlayTest, ARewardedVideoCountsDownToItsRewardInRealTime) {
+    auto rig = BuildRig(Record(), true);
+    ads::DesktopAdNetwork::Instance().SetRewardSeconds(2);
+    rig.pm->RequestRewardedVideoAd();
+    ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
+    std::vector<bool> results;
+    Time::timeScale = 0;  // the game is paused under the video; the countdown still runs
+    rig.pm->ShowRewardVideoWithCallback([&](bool ok) { results.push_back(ok); });
+    app->Frame();
+    auto& overlay = Presenter();
+    EXPECT_EQ(overlay.countdownText()->text, "Reward in 2 s");
+    app->Run(1.2);
+    EXPECT_EQ(overlay.countdownText()->text, "Reward in 1 s");
+    ASSERT_TRUE(FramesUntil([&] { return !results.empty(); }));
+    app->Frame();
+    EXPECT_EQ(overlay.countdownText()->text, "Reward earned");
+    overlay.closeButton()->Click();
+    ASSERT_TRUE(FramesUntil([&] { return !overlay.fullScreenPanel()->activeSelf(); }));
+    EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+TEST_F(AdOverlayTest, BannersAreDrawnAtTheirSizeAndPosition) {
+    auto rig = BuildRig(Record(), true);
+    rig.pm->ShowBanner(BannerType::Banner, ads::AdPosition::Bottom);
+    rig.pm->ShowBanner(BannerType::MiniBanner, ads::AdPosition::Top);
+    auto& overlay = Presenter();
+    ASSERT_TRUE(FramesUntil([&] { return overlay.visibleBannerCount() == 2; }));
+    auto images = overlay.gameObject().GetComponentsInChildren<Image>(false);
+    std::vector<std::pair<Vector2, Vector2>> drawn;  // size, anchor
+    for (auto* image : images) {
+        if (image->gameObject().name.rfind("Banner", 0) != 0) continue;
+        auto& rt = RectTransform::Of(image->gameObject());
+        drawn.push_back({rt.sizeDelta, rt.anchorMin});
+        EXPECT_TRUE(image->sprite);
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    auto has = [&](Vector2 size, Vector2 anchor) {
+        for (auto& [s, a] : drawn)
+            if (s.x == size.x && s.y == size.y && a.x == anchor.x && a.y == anchor.y) return true;
+        return false;
+    };
+    EXPECT_TRUE(has({300, 250}, {0.5f, 0}));
+    EXPECT_TRUE(has({320, 50}, {0.5f, 1}));
+    rig.pm->HideBanner(BannerType::Banner);
+    app->Frame();
+    EXPECT_EQ(overlay.visibleBannerCount(), 1);
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // delayed toast and the toast text.
 #include "PluginTestSupport.h"
 #include "TestHttpServer.h"
-#ifdef QUORVANTA_HAS_UI
 #include "platform/ui/Text.h"
-#endif
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/core/InternetHandler.h"
 #include "plugin/core/ToastPopupScript.h"
@@ -79,9 +77,7 @@ protected:
         GameObject& root = GameObject::Create("ToastCanvas");
         GameObject& panel = GameObject::Create("ToastPanel", &root.transform());
         GameObject& label = GameObject::Create("ToastText", &panel.transform());
-#ifdef QUORVANTA_HAS_UI
         label.AddComponent<Text>();
-#endif
         auto& script = panel.AddComponent<ToastPopupScript>();
         pm.toastPopUp = &panel;
         app->Frame();
@@ -105,10 +101,8 @@ TEST_F(ToastTest, ThePanelTakesTheTextAndMovesUpThenAwayInGameTime) {
     NativeBridge::Register(&bridge);
     rig.pm->ShowToast("Internet Not Available");
     EXPECT_TRUE(bridge.toasts.empty());  // the panel wins over the native toast
-#ifdef QUORVANTA_HAS_UI
     auto* text = rig.pm->toastPopUp->GetComponentInChildren<Text>(true);
     EXPECT_EQ(text->text, "Internet Not Available");
-#endif
     float start = script.anchoredY();
     app->Run(0.4);
     EXPECT_FLOAT_EQ(script.anchoredY(), start);  // the show waits 0.5 s

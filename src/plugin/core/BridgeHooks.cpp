@@ -4,9 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#ifdef QUORVANTA_HAS_UI
 #include "platform/ui/Text.h"
-#endif
 #include "plugin/core/LanguageSeam.h"
 #include "plugin/core/PluginManager.h"
 
@@ -57,9 +55,7 @@ void BridgeHooks::ToastContent(const std::string& msg) {
     if (!pm) return;
     GameObject* panel = pm->toastPopUp.get();
     if (!panel) return;
-#ifdef QUORVANTA_HAS_UI
     if (auto* text = panel->GetComponentInChildren<Text>(true)) text->text = ToastText(msg);
-#endif
 }
 
 }  // namespace qv

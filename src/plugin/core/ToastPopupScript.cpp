@@ -5,9 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "plugin/core/PluginManager.h"
-#ifdef QUORVANTA_HAS_UI
 #include "platform/ui/RectTransform.h"
-#endif
 
 namespace qv {
 
@@ -24,32 +22,26 @@ void ToastPopupScript::Awake() {
 }
 
 void ToastPopupScript::Start() {
-#ifdef QUORVANTA_HAS_UI
     rectTransform = &RectTransform::Of(gameObject());
-#endif
 }
 
 void ToastPopupScript::OnDestroy() {
     if (Instance.get() == this) Instance.reset();
 }
 
-// The panel's anchored vertical position: its RectTransform's, or (in a build without the interface
-// toolkit) its local position.
+// The panel's anchored vertical position: its RectTransform's, or for a panel without a rectangle
+// its local position.
 float ToastPopupScript::anchoredY() const {
-#ifdef QUORVANTA_HAS_UI
     if (auto* rt = rectTransform ? rectTransform.get() : gameObject().GetComponent<RectTransform>())
         return rt->anchoredPosition.y;
-#endif
     return transform().localPosition().y;
 }
 
 void ToastPopupScript::SetAnchoredY(float y) {
-#ifdef QUORVANTA_HAS_UI
     if (auto* rt = rectTransform ? rectTransform.get() : gameObject().GetComponent<RectTransform>()) {
         rt->anchoredPosition.y = y;
         return;
     }
-#endif
     Vector3 p = transform().localPosition();
     p.y = y;
     transform().SetLocalPosition(p);

@@ -7,7 +7,6 @@
 #include "platform/services/ads/AppStateEventNotifier.h"
 #include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Resources.h"
-#ifdef QUORVANTA_HAS_UI
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -17,12 +16,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
-#endif
 
 namespace qv::ads {
 
 void AdOverlayPresenter::Awake() {
-#ifdef QUORVANTA_HAS_UI
     GameObject& root = gameObject();
     RectTransform::Of(root);
     Canvas* canvas = root.GetComponent<Canvas>();
@@ -57,7 +54,6 @@ void AdOverlayPresenter::Awake() {
     RectTransform::Of(label.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
     panel.SetActive(false);
     fullScreen_ = &panel;
-#endif
 }
 
 void AdOverlayPresenter::Update() {
@@ -77,28 +73,21 @@ void AdOverlayPresenter::OnApplicationFocus(bool focused) {
 
 int AdOverlayPresenter::visibleBannerCount() const {
     int n = 0;
-#ifdef QUORVANTA_HAS_UI
     for (auto& [id, image] : banners_)
         if (image && image->gameObject().activeSelf()) ++n;
-#endif
     return n;
 }
 
 std::shared_ptr<Sprite> AdOverlayPresenter::SpriteFor(const std::string& creative) {
-#ifdef QUORVANTA_HAS_UI
     auto it = sprites_.find(creative);
     if (it != sprites_.end()) return it->second;
     std::shared_ptr<Sprite> sprite;
     if (auto path = Resources::Find(creative)) sprite = Sprite::FromTexture(Texture::FromFile(path->string()));
     sprites_[creative] = sprite;
     return sprite;
-#else
-    return nullptr;
-#endif
 }
 
 void AdOverlayPresenter::Redraw() {
-#ifdef QUORVANTA_HAS_UI
     auto& net = DesktopAdNetwork::Instance();
     AdSize::FullWidth = Screen::width;
 
@@ -157,7 +146,6 @@ void AdOverlayPresenter::Redraw() {
         bool visible = b.loaded && b.visible;
         if (image->gameObject().activeSelf() != visible) image->gameObject().SetActive(visible);
     }
-#endif
 }
 
 }  // namespace qv::ads
