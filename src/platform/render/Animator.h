@@ -4,9 +4,13 @@
 // a component's method. Driven by the frame in scaled time (Update).
 //
 //   auto& anim = go.AddComponent<Animator>();
-//   anim.AddState("Idle", {.length = 1, .loop = true});
-//   anim.AddState("Run", {.length = 0.8f, .loop = true, .events = {{0.4f, "Step", Animator::Call(crowd, &Crowd::Step)}}});
-//   anim.AddTransition("Idle", "Run", "Run");   // SetTrigger("Run") switches
+//   AnimationClip run;
+//   run.length = 0.8f;
+//   run.loop = true;
+//   run.events = {{0.4f, "Step", Animator::Call(crowd, &Crowd::Step)}};
+//   anim.AddState("Idle", idle);                 // the first state added is the entry state
+//   anim.AddState("Run", run);
+//   anim.AddTransition("Idle", "Run", "Run");    // SetTrigger("Run") switches
 #include <functional>
 #include <map>
 #include <set>

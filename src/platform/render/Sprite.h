@@ -13,6 +13,8 @@ public:
     Rect rect;                    // in texture pixels, origin bottom-left
     Vector2 pivot{0.5f, 0.5f};    // normalised within rect
     float pixelsPerUnit = 100.0f;
+    // Edges kept at their size when a sliced image stretches the sprite: left, bottom, right, top pixels.
+    Vector4 border{0, 0, 0, 0};
     std::string name;
 
     // `pivotPixels` is given in pixels of the rect (as the engine's Sprite.Create takes it).

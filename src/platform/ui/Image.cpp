@@ -27,6 +27,25 @@ void Image::Draw(UIDrawList& list, Color tint) {
             r = {r.x + (r.width - w) / 2, r.y, w, r.height};
         }
     }
+    if (type == Type::Sliced && sprite && (sprite->border.x + sprite->border.y + sprite->border.z + sprite->border.w) > 0) {
+        Vector4 b = sprite->border;
+        // Borders shrink together when the rectangle is smaller than both of them.
+        float sx = std::min(1.0f, r.width / std::max(1e-3f, b.x + b.z)), sy = std::min(1.0f, r.height / std::max(1e-3f, b.y + b.w));
+        float s = std::min(sx, sy);
+        float xs[4] = {r.x, r.x + b.x * s, r.xMax() - b.z * s, r.xMax()};
+        float ys[4] = {r.y, r.y + b.y * s, r.yMax() - b.w * s, r.yMax()};
+        float tw = static_cast<float>(sprite->texture ? sprite->texture->width() : 1);
+        float th = static_cast<float>(sprite->texture ? sprite->texture->height() : 1);
+        float us[4] = {uv.x, uv.x + b.x / tw, uv.xMax() - b.z / tw, uv.xMax()};
+        float vs[4] = {uv.y, uv.y + b.y / th, uv.yMax() - b.w / th, uv.yMax()};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+                list.AddRect(rt.screenMatrix(), Rect(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]),
+                             Rect(us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]), tex, c);
+            }
+        return;
+    }
     if (type != Type::Filled || fillAmount >= 1.0f) {
         list.AddRect(rt.screenMatrix(), r, uv, tex, c);
         return;

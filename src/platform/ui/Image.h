@@ -1,5 +1,6 @@
 #pragma once
-// A sprite (or a plain colour) drawn in its rectangle; a filled image shows only fillAmount of it.
+// A sprite (or a plain colour) drawn in its rectangle; a sliced image keeps the sprite's borders at their
+// size (in canvas units) and stretches the middle; a filled image shows only fillAmount of it.
 #include <memory>
 
 #include "platform/render/Sprite.h"
@@ -9,7 +10,7 @@ namespace qv {
 
 class Image : public Graphic {
 public:
-    enum class Type { Simple, Filled };
+    enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left.
     std::shared_ptr<Sprite> sprite;

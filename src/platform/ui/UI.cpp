@@ -51,9 +51,21 @@ std::shared_ptr<Sprite> CircleSprite() {
 }
 
 std::shared_ptr<Sprite> RoundedSprite() {
-    static std::shared_ptr<Sprite> s = MakeShape(64, 12);
+    static std::shared_ptr<Sprite> s = [] {
+        auto sp = MakeShape(64, 14);
+        sp->border = {16, 16, 16, 16};
+        return sp;
+    }();
     return s;
 }
+
+namespace {
+// Images on the rounded sprite are sliced, so their corners stay round at any size.
+Image& Sliced(Image& img) {
+    if (img.sprite == RoundedSprite()) img.type = Image::Type::Sliced;
+    return img;
+}
+}  // namespace
 
 Canvas& CreateCanvas(Scene& scene, const std::string& name, int sortingOrder, Vector2 referenceResolution) {
     GameObject& go = scene.CreateGameObject(name);
@@ -87,7 +99,7 @@ Image& CreateImage(GameObject& parent, const std::string& name, Color color, Vec
     Image& img = rt.gameObject().AddComponent<Image>();
     img.color = color;
     img.sprite = std::move(sprite);
-    return img;
+    return Sliced(img);
 }
 
 Image& CreatePanel(GameObject& parent, const std::string& name, Color color) {
@@ -191,8 +203,8 @@ ScrollRect& CreateScrollView(GameObject& parent, const std::string& name, Vector
 }
 
 Joystick& CreateJoystick(GameObject& parent, const std::string& name, Vector2 anchoredPosition, Vector2 size) {
-    Image& base = CreateImage(parent, name, Color(1, 1, 1, 0.35f), anchoredPosition, size, CircleSprite());
-    Image& handle = CreateImage(base.gameObject(), "Handle", Color(1, 1, 1, 0.85f), {}, size * 0.45f, CircleSprite());
+    Image& base = CreateImage(parent, name, Color(0.1f, 0.12f, 0.18f, 0.35f), anchoredPosition, size, CircleSprite());
+    Image& handle = CreateImage(base.gameObject(), "Handle", Color(1, 1, 1, 0.9f), {}, size * 0.45f, CircleSprite());
     handle.raycastTarget = false;
     Joystick& j = base.gameObject().AddComponent<Joystick>();
     j.handle.reset(&handle.rectTransform());

@@ -1,0 +1,57 @@
+#pragma once
+// Runs the engine in an SDL window with a GL 3.3 core context: window events become input, focus and
+// pause notifications and screen-size changes; every frame ends with the 3D scene, the canvases on top,
+// an optional screenshot and the buffer swap.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+struct SDL_Window;
+
+namespace qv {
+
+class SceneRenderer;
+class UIRenderer;
+
+class WindowRunner {
+public:
+    struct Options {
+        int width = 1280, height = 720;
+        bool resizable = true;
+        bool hidden = false;  // benchmarks and tests draw without showing the window
+        bool vsync = true;
+        std::string title = "Quorvanta";
+    };
+    explicit WindowRunner(EngineOptions engineOptions = {});
+    ~WindowRunner();
+    // Opens the window and the context; false with `error` when there is no display or no GL 3.3.
+    bool Open(const Options& options, std::string* error);
+    Engine& engine() { return engine_; }
+
+    // Handles pending window events; false once the window was closed.
+    bool PumpEvents();
+    // One frame of dt seconds, drawn and presented.
+    void Frame(double dt);
+    // Writes the next drawn frame to a PNG; the result arrives after that frame.
+    void RequestScreenshot(const std::string& path, std::function<void(bool ok, const std::string& error)> done);
+    int drawableWidth() const { return width_; }
+    int drawableHeight() const { return height_; }
+    std::string glRenderer() const;
+
+private:
+    class RenderSystem;
+    void Resize();
+    Engine engine_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UIRenderer> ui_;
+    std::unique_ptr<RenderSystem> system_;
+    int width_ = 0, height_ = 0;
+    std::string screenshotPath_;
+    std::function<void(bool, const std::string&)> screenshotDone_;
+};
+
+}  // namespace qv

@@ -1,0 +1,146 @@
+#pragma once
+// The renderer's GLSL bodies (no version line; see ShaderProgram).
+namespace qv::Shaders {
+
+inline const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec2 uTexOffset;
+uniform vec2 uTexScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(uNormalMat) * aNormal;
+    vUV = aUV * uTexScale + uTexOffset;
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vLight;
+uniform sampler2D uTex;
+uniform sampler2D uShadow;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform int uShadows;
+uniform int uUnlit;
+uniform vec3 uCamPos;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uSmooth;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+
+float ShadowLight(vec3 n) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float bias = max(0.0025 * (1.0 - ndl), 0.0006);
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            float d = texture(uShadow, p.xy + vec2(float(x), float(y)) * uShadowTexel).r;
+            lit += (p.z - bias > d) ? 0.0 : 1.0;
+        }
+    }
+    return lit / 9.0;
+}
+
+void main() {
+    vec4 base = texture(uTex, vUV) * uColor;
+    if (base.a < 0.01) discard;
+    vec3 rgb;
+    if (uUnlit == 1) {
+        rgb = base.rgb;
+    } else {
+        vec3 n = normalize(vNormal);
+        float ndl = max(dot(n, -uLightDir), 0.0);
+        float shadow = uShadows == 1 ? ShadowLight(n) : 1.0;
+        float lightAmount = ndl * mix(1.0, shadow, uShadowStrength);
+        vec3 v = normalize(uCamPos - vWorld);
+        vec3 h = normalize(v - uLightDir);
+        float spec = pow(max(dot(n, h), 0.0), 32.0) * uSmooth * lightAmount;
+        rgb = base.rgb * (uAmbient + uLightColor * lightAmount) + uLightColor * spec;
+    }
+    if (uFog == 1) {
+        float dist = length(uCamPos - vWorld);
+        float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f);
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+inline const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+inline const char* kQuadVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = vec4(aNormal, aPos.z);
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, aPos.y / uScreen.y * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kQuadFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV) * vColor; }
+)";
+
+inline const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aPos;
+out float vHeight;
+void main() {
+    vHeight = aPos.y * 0.5 + 0.5;
+    gl_Position = vec4(aPos.xy, 0.9999, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform float uHorizonY;
+out vec4 fragColor;
+void main() {
+    float t = clamp((vHeight - uHorizonY) / max(1.0 - uHorizonY, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, pow(t, 0.6)), 1.0);
+}
+)";
+
+}  // namespace qv::Shaders
