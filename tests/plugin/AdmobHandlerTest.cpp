@@ -195,5 +195,23 @@ TEST_F(AdOverlayTest, BannersAreDrawnAtTheirSizeAndPosition) {
     EXPECT_EQ(overlay.visibleBannerCount(), 1);
 }
 
+TEST_F(AdOverlayTest, ThePreviewSettingShowsATestAdOfItsKindWithoutAPlacement) {
+    for (const std::string kind : {"interstitial", "rewarded", "banner"}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        Settings::Override("MobileAds.preview", kind);
+        auto rig = BuildRig(Record(), true);
+        auto& overlay = Presenter();
+        if (kind == "banner") {
+            ASSERT_TRUE(FramesUntil([&] { return overlay.visibleBannerCount() == 2; }));
+        } else {
+            ASSERT_TRUE(FramesUntil([&] { return overlay.fullScreenPanel()->activeSelf(); }));
+            EXPECT_EQ(ads::DesktopAdNetwork::Instance().CurrentFullScreen()->creative, "ads/" + kind + ".png");
+        }
+        EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);  // the game's own state is untouched
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
