@@ -4,6 +4,7 @@
 #include "PhysicsTestSupport.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsDebugDraw.h"
 #include "support/TestApp.h"
 
 namespace qv {
@@ -178,6 +179,28 @@ TEST_F(RigidbodyTest, NoStepsWhileTimeScaleIsZero) {
     Time::timeScale = 1.0f;
     app.Frames(5);
     EXPECT_LT(go.transform().position().y, y);
+}
+
+TEST_F(RigidbodyTest, DebugDrawOutlinesCollidersOnlyWhenEnabled) {
+    StaticBox("Wall", {0, 0, 10}, {4, 4, 1});
+    StaticBox("Zone", {0, 0, 5}, {4, 4, 1}, true);
+    Ball("Ball", {0, 5, 0});
+    app.Frame();
+    PhysicsDebugDraw::enabled = false;
+    EXPECT_TRUE(PhysicsDebugDraw::Lines().empty());
+    PhysicsDebugDraw::enabled = true;
+    auto lines = PhysicsDebugDraw::Lines();
+    PhysicsDebugDraw::enabled = false;
+    int green = 0, grey = 0;
+    float maxZ = -1e9f;
+    for (auto& l : lines) {
+        green += l.color.g > 0.8f && l.color.r < 0.2f;
+        grey += l.color.r == l.color.g && l.color.g == l.color.b;
+        maxZ = std::max(maxZ, std::max(l.from.z, l.to.z));
+    }
+    EXPECT_GE(green, 12);  // the trigger box's edges
+    EXPECT_GE(grey, 12);   // the wall's
+    EXPECT_NEAR(maxZ, 10.5f, 1e-3f);
 }
 
 }  // namespace
