@@ -14,4 +14,4 @@ creative interstitial.png 640 360 '#1e6fd9' '#0b2e6b' 'Test Ad' 'Interstitial - 
 creative rewarded.png 640 360 '#2e9e4f' '#0d4a22' 'Rewarded Test Ad' 'Watch to the end for your reward' 48
 creative appopen.png 360 640 '#8a3ad6' '#2c0d52' 'Welcome back' 'App open test ad' 40
 creative banner_320x50.png 320 50 '#f29b11' '#b35c00' 'Test Banner 320x50' '' 20
-creative banner_300x250.png 300 250 '#d9363e' '#6b0b12' 'Test Ad' 'Medium rectangle 300x250' 40
+creative banner_300x250.png 300 250 '#d9363e' '#6b0b12' 'Test Ad' 'Medium rectangle 300x250' 32
