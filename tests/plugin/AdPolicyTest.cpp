@@ -5,6 +5,7 @@
 #include "PluginTestSupport.h"
 #include "platform/core/Application.h"
 #include "plugin/core/BridgeHooks.h"
+#include "plugin/core/CheckList.h"
 
 namespace qv::test {
 namespace {
@@ -368,6 +369,21 @@ TEST_F(AdPolicyTest, StoreLinksForMoreGamesAndRating) {
     EXPECT_EQ(urls[urls.size() - 3], "market://search?q=pub:Vorlint");
     EXPECT_EQ(urls[urls.size() - 2], "market://details?id=com.vorlint.racer");
     EXPECT_EQ(urls.back(), "market://details?id=com.vorlint.quorvanta");
+}
+
+TEST_F(AdPolicyTest, TheCheckListExercisesTheFacadeInItsOrder) {
+    auto rig = BuildRig(Record(30, 1, 1, true), true);
+    LogCapture log;
+    GameObject::Create("CheckList").AddComponent<CheckList>();
+    app->Frame();
+    EXPECT_EQ(pages, (std::vector<std::string>{"LC_page", "LF_page", "Pause_To_Home", "Game_Page"}));
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);  // the interstitial request went out
+    EXPECT_EQ(PluginManager::LevelFailCount, 1);
+    EXPECT_TRUE(log.Contains("Level Failed Ad Called", LogLevel::Error));
+    // No video was ready: the callback stays pending until a video's outcome arrives.
+    ASSERT_TRUE(static_cast<bool>(rig.pm->RewardSuccessEvent));
+    rig.pm->VideoWatchedSuccessfully(false);
+    EXPECT_TRUE(log.Contains("Reward Video fail or Closed..."));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The framework's single entry point for the game, and the owner of the start-up sequence:
 // connectivity check, server time, local game record, configuration, version check, next scene.
 // It also carries the ad placement policy between the game's requests and the AdMob handler.
+#include <memory>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -28,7 +29,7 @@ public:
     bool isPotraitGame = false;
     std::string NextScene;
     Ref<GameObject> toastPopUp;
-    Ref<GameObject> gameExitTexture;  // the exit-page picture (its owner sets it)
+    std::shared_ptr<Texture> gameExitTexture;  // the exit-page picture (set by the exit page's loader)
 
     bool isInternetAvailable = false;
     DateTime currentDateTime = DateTimes::MinValue();
