@@ -7,6 +7,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/GLContext.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UIRenderer.h"
@@ -90,6 +91,7 @@ bool WindowRunner::Open(const Options& o, std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    GLContext::ContextCreated();
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UIRenderer>();

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/render/GLContext.h"
+
 namespace qv {
 namespace {
 constexpr float kPi = Mathf::PI;
@@ -242,6 +244,10 @@ std::shared_ptr<Mesh> Mesh::Merge(const std::vector<Part>& parts) {
 }
 
 unsigned Mesh::GLVertexArray() {
+    if (vao_ && glGeneration_ != GLContext::generation()) {
+        vao_ = vbo_ = ebo_ = 0;  // that context is gone, and its buffers with it
+        uploaded_ = 0;
+    }
     if (vao_ && uploaded_ == revision_) return vao_;
     if (!vao_) {
         glGenVertexArrays(1, &vao_);
@@ -269,11 +275,12 @@ unsigned Mesh::GLVertexArray() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     uploaded_ = revision_;
+    glGeneration_ = GLContext::generation();
     return vao_;
 }
 
 void Mesh::ReleaseGL() {
-    if (SDL_GL_GetCurrentContext()) {
+    if (SDL_GL_GetCurrentContext() && glGeneration_ == GLContext::generation()) {
         if (vao_) glDeleteVertexArrays(1, &vao_);
         if (vbo_) glDeleteBuffers(1, &vbo_);
         if (ebo_) glDeleteBuffers(1, &ebo_);

@@ -52,6 +52,7 @@ public:
 private:
     unsigned revision_ = 1, uploaded_ = 0;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    unsigned glGeneration_ = 0;
 };
 
 }  // namespace qv

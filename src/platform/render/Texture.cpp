@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/render/GLContext.h"
 
 namespace qv {
 namespace {
@@ -42,7 +43,7 @@ Texture::Texture(int width, int height, Color fill) : width_(std::max(0, width))
 
 Texture::~Texture() {
     // The GL object goes with the context; deleting needs it current, which the renderer ensures.
-    if (gl_ && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &gl_);
+    if (gl_ && glGeneration_ == GLContext::generation() && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &gl_);
 }
 
 std::shared_ptr<Texture> Texture::FromBytes(const uint8_t* data, size_t size) {
@@ -116,6 +117,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 unsigned Texture::GLHandle() {
+    if (gl_ && glGeneration_ != GLContext::generation()) ReleaseGL();  // that context is gone
     if (gl_ && uploadedRevision_ == revision_) return gl_;
     if (!gl_) glGenTextures(1, &gl_);
     glBindTexture(GL_TEXTURE_2D, gl_);
@@ -143,6 +145,7 @@ unsigned Texture::GLHandle() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     uploadedRevision_ = revision_;
+    glGeneration_ = GLContext::generation();
     return gl_;
 }
 

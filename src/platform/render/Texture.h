@@ -61,6 +61,7 @@ private:
     unsigned uploadedRevision_ = 0;
     unsigned gl_ = 0;
     int glWidth_ = 0, glHeight_ = 0;
+    unsigned glGeneration_ = 0;
 };
 
 }  // namespace qv
