@@ -26,7 +26,8 @@ void RunLoad(benchmark::State& state, Enqueue enqueue, Drain drain) {
         for (int p = 0; p < kProducers; ++p)
             producers.emplace_back([&] {
                 while (!go.load()) std::this_thread::yield();
-                for (int i = 0; i < kPerProducer; ++i) enqueue([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
+                for (int i = 0; i < kPerProducer; ++i)
+                    enqueue([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
             });
         go = 1;
         const long long total = static_cast<long long>(kProducers) * kPerProducer;
@@ -34,14 +35,15 @@ void RunLoad(benchmark::State& state, Enqueue enqueue, Drain drain) {
         for (auto& t : producers) t.join();
     }
     state.SetItemsProcessed(state.iterations() * kProducers * kPerProducer);
-    state.counters["ns_per_entry"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kProducers * kPerProducer,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_entry"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kProducers * kPerProducer,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_MainThreadQueue(benchmark::State& state) {
     RunLoad(
-        state, [](qv::MainThread::Func f) { qv::MainThread::Call(std::move(f)); }, [] { qv::MainThread::RunPass(); });
+        state, [](qv::MainThread::Func f) { qv::MainThread::Call(std::move(f)); },
+        [] { qv::MainThread::RunPass(); });
 }
 BENCHMARK(BM_MainThreadQueue)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,11 @@
 #include "platform/core/SceneManager.h"
 #include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
 #include "plugin/ads/AdmobHandler_Vorlint.h"
 #include "plugin/ads/AppOpenAdManager.h"
 #include "plugin/core/InternetHandler.h"
@@ -17,11 +22,6 @@
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/core/ToastPopupScript.h"
 #include "plugin/core/TrackInstallsHandler.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UI.h"
 
 namespace {
 using namespace qv;
@@ -62,13 +62,16 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<AppOpenAdManager>();
     auto& admob = go.AddComponent<AdmobHandler_Vorlint>();
     const std::string test = "ca-app-pub-3940256099942544/";
-    admob.InterstitialAdID = Settings::GetString("AdmobHandler_Vorlint.InterstitialAdID", test + "1033173712");
-    admob.rewardedVideoAdID = Settings::GetString("AdmobHandler_Vorlint.rewardedVideoAdID", test + "5224354917");
+    admob.InterstitialAdID =
+        Settings::GetString("AdmobHandler_Vorlint.InterstitialAdID", test + "1033173712");
+    admob.rewardedVideoAdID =
+        Settings::GetString("AdmobHandler_Vorlint.rewardedVideoAdID", test + "5224354917");
     admob.BannerAdId = Settings::GetString("AdmobHandler_Vorlint.BannerAdId", test + "6300978111");
     admob.AppOpenAdId = Settings::GetString("AdmobHandler_Vorlint.AppOpenAdId", test + "9257395921");
 
     auto& track = go.AddComponent<TrackInstallsHandler>();
-    track.TrackServer = Settings::GetString("TrackInstallsHandler.TrackServer", TrackInstallsHandler::kDefaultTrackServer);
+    track.TrackServer =
+        Settings::GetString("TrackInstallsHandler.TrackServer", TrackInstallsHandler::kDefaultTrackServer);
     track.initializeOnStart = Settings::GetBool("TrackInstallsHandler.initializeOnStart", false);
 
     auto& pm = go.AddComponent<PluginManager>();
@@ -84,7 +87,8 @@ void BuildStartScene(Scene& scene) {
     RectTransform& panelRect = RectTransform::Of(panel.gameObject());
     panelRect.SetAnchors({0.5f, 0}, {0.5f, 0});
     panel.raycastTarget = false;
-    Text& label = UI::CreateText(panel.gameObject(), "ToastText", "", 30, Color::white(), TextAnchor::MiddleCenter);
+    Text& label =
+        UI::CreateText(panel.gameObject(), "ToastText", "", 30, Color::white(), TextAnchor::MiddleCenter);
     RectTransform::Of(label.gameObject()).Stretch(16, 16, 8, 8);
     panel.gameObject().AddComponent<ToastPopupScript>();
     pm.toastPopUp = &panel.gameObject();

@@ -204,8 +204,10 @@ TEST_F(AdPolicyTest, OfflineTheRewardedShowToastsAndKeepsOnlyTheLatestCallbackPe
     RecordingBridge bridge;
     NativeBridge::Register(&bridge);
     std::vector<std::string> calls;
-    rig.pm->ShowRewardVideoWithCallback([&](bool ok) { calls.push_back(std::string("first ") + (ok ? "1" : "0")); });
-    rig.pm->ShowRewardVideoWithCallback([&](bool ok) { calls.push_back(std::string("second ") + (ok ? "1" : "0")); });
+    rig.pm->ShowRewardVideoWithCallback(
+        [&](bool ok) { calls.push_back(std::string("first ") + (ok ? "1" : "0")); });
+    rig.pm->ShowRewardVideoWithCallback(
+        [&](bool ok) { calls.push_back(std::string("second ") + (ok ? "1" : "0")); });
     EXPECT_EQ(bridge.toasts, (std::vector<std::string>{"Network Not Available", "Network Not Available"}));
     EXPECT_TRUE(calls.empty());
     rig.pm->VideoWatchedSuccessfully(true);

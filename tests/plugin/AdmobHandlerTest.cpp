@@ -1,8 +1,8 @@
 // The AdMob handler through the desktop ad network: banners, interstitial loads on the start scene and
 // elsewhere, and requests made while offline.
 #include "PluginTestSupport.h"
-#include "platform/services/ads/BannerView.h"
 #include "platform/services/ads/AdOverlayPresenter.h"
+#include "platform/services/ads/BannerView.h"
 #include "platform/services/ads/InterstitialAd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -207,7 +207,8 @@ TEST_F(AdOverlayTest, ThePreviewSettingShowsATestAdOfItsKindWithoutAPlacement) {
             ASSERT_TRUE(FramesUntil([&] { return overlay.visibleBannerCount() == 2; }));
         } else {
             ASSERT_TRUE(FramesUntil([&] { return overlay.fullScreenPanel()->activeSelf(); }));
-            EXPECT_EQ(ads::DesktopAdNetwork::Instance().CurrentFullScreen()->creative, "ads/" + kind + ".png");
+            EXPECT_EQ(ads::DesktopAdNetwork::Instance().CurrentFullScreen()->creative,
+                      "ads/" + kind + ".png");
         }
         EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);  // the game's own state is untouched
     }

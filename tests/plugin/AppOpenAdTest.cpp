@@ -13,8 +13,9 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         // Read on the ad network's thread too.
-        ads::DesktopAdNetwork::Instance().SetClock(
-            [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(nowSeconds.load())); });
+        ads::DesktopAdNetwork::Instance().SetClock([this] {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(nowSeconds.load()));
+        });
     }
     void ReturnToForeground() {
         app->engine().SetApplicationPaused(true);
@@ -29,8 +30,10 @@ protected:
         return rig;
     }
     void Advance(std::chrono::minutes m) { nowSeconds += std::chrono::seconds(m).count(); }
-    std::atomic<long long> nowSeconds{std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}.time_since_epoch()).count()};
+    std::atomic<long long> nowSeconds{
+        std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::sys_days{std::chrono::year{2026} / 3 / 1}.time_since_epoch())
+            .count()};
 };
 
 TEST_F(AppOpenAdTest, ShownJustBeforeFourHoursButNotAtFour) {

@@ -151,11 +151,13 @@ TEST(ToastText, AmountsBeforeTheTranslatedPhrase) {
     EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Coins Added Successfully");
     EXPECT_EQ(BridgeHooks::ToastText("1000 Cash Added Successfully"), "1000 Cash Added Successfully");
     EXPECT_EQ(BridgeHooks::ToastText("3 Keys Added Successfully"), "3 Keys Added Successfully");
-    LanguageSeam::Install([](const std::string& key) { return key == "Coins Added Successfully" ? "0 Münzen" : key; },
-                          [] { return 13; });
+    LanguageSeam::Install(
+        [](const std::string& key) { return key == "Coins Added Successfully" ? "0 Münzen" : key; },
+        [] { return 13; });
     EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Münzen");
-    LanguageSeam::Install([](const std::string& key) { return key == "Coins Added Successfully" ? "Münzen" : key; },
-                          [] { return 2; });
+    LanguageSeam::Install(
+        [](const std::string& key) { return key == "Coins Added Successfully" ? "Münzen" : key; },
+        [] { return 2; });
     EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Münzen");
     LanguageSeam::Uninstall();
 }

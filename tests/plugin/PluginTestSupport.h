@@ -26,6 +26,7 @@
 #include "plugin/ads/AdmobHandler_Vorlint.h"
 #include "plugin/ads/AppOpenAdManager.h"
 #include "plugin/core/AnalyticsPage.h"
+#include "plugin/core/AnalyticsSeam.h"
 #include "plugin/core/LanguageSeam.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/NativeBridge.h"

@@ -53,8 +53,9 @@ TEST(BaseDocument, FieldsFollowTheDocumentAndAbsentKeysKeepTheFreshRecord) {
 }
 
 TEST(BaseDocument, TextThatIsNotADocumentIsRefused) {
-    for (const char* text : {"", "<html>502 Bad Gateway</html>", "[1,2]", "\"text\"", R"({"AdsDelay":"soon"})",
-                             R"({"isalterAds":1})", R"({"InterstitialAds":["ADMOB"]})", R"({"Promo":[1]})"}) {
+    for (const char* text :
+         {"", "<html>502 Bad Gateway</html>", "[1,2]", "\"text\"", R"({"AdsDelay":"soon"})",
+          R"({"isalterAds":1})", R"({"InterstitialAds":["ADMOB"]})", R"({"Promo":[1]})"}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(ServerDataHandler::ParseBaseData(text, &error));
@@ -74,7 +75,8 @@ TEST(BaseDocument, TheFixedAdPolicyOverridesTheDocument) {
     EXPECT_EQ(parsed->RewardVideoAds, std::vector<ADS>(4, ADS::ADMOB));
     EXPECT_EQ(parsed->BackupRotationalInterstitialAdsCount, 2);
     EXPECT_EQ(parsed->BackupRotationalRewardedAdsCount, 2);
-    EXPECT_TRUE(parsed->isBannerAdAvailable && parsed->isMiniBannerAdAvailable && parsed->isAdaptiveBannerAdAvailable);
+    EXPECT_TRUE(parsed->isBannerAdAvailable && parsed->isMiniBannerAdAvailable &&
+                parsed->isAdaptiveBannerAdAvailable);
     EXPECT_EQ(parsed->MoreGames, "com.vorlint.racer");
 }
 
@@ -111,7 +113,8 @@ protected:
 
 TEST_F(LoadSequenceTest, AServedDocumentReplacesTheRecordAndStartUpContinues) {
     TestHttpServer server;
-    server.Set("/base.json", 200, R"({"MoreGames":"from the server","AdsDelay":{"AdToAdDelay":7},"InterstitialAds":[1]})");
+    server.Set("/base.json", 200,
+               R"({"MoreGames":"from the server","AdsDelay":{"AdToAdDelay":7},"InterstitialAds":[1]})");
     Load(server.Url("/base.json"), true);
     EXPECT_EQ(data->BaseData.MoreGames, "from the server");
     EXPECT_EQ(data->BaseData.InterstitialAds, std::vector<ADS>(4, ADS::ADMOB));
@@ -146,7 +149,8 @@ TEST_F(LoadSequenceTest, WithoutConnectivityThePackagedCopyIsRead) {
 TEST_F(LoadSequenceTest, AMissingPackagedCopyIsLoggedAndTheEditorsRecordGetsThePolicy) {
     LogCapture log;
     Load("http://127.0.0.1:9/base.json", true, "NoSuchBaseDocument");
-    EXPECT_TRUE(log.Contains("Cannot read the packaged base document \"NoSuchBaseDocument.txt\"", LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Cannot read the packaged base document \"NoSuchBaseDocument.txt\"", LogLevel::Error));
     EXPECT_EQ(data->BaseData.MoreGames, "from the scene editor");
     EXPECT_EQ(data->BaseData.InterstitialAdsShowingType, ADSHOWINGTYPE::BACKUP_ROTATIONAL);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu");
@@ -163,7 +167,8 @@ TEST(SampleDocuments, TwoEntriesCommonFirstInTheDocumentForm) {
     EXPECT_EQ(base["InterstitialAds"], nlohmann::json({3, 1, 2}));
     EXPECT_EQ(base["MenuAds"], nlohmann::json({2, 0}));
     EXPECT_EQ(base["RatePopUp"]["levelNumbers"], nlohmann::json({3, 7, 10}));
-    EXPECT_NE(base["RatePopUp"]["message"].get<std::string>().find("&#10;  Please Rate us!"), std::string::npos);
+    EXPECT_NE(base["RatePopUp"]["message"].get<std::string>().find("&#10;  Please Rate us!"),
+              std::string::npos);
     auto code = base["Promo"]["PromoCode"].get<std::string>();
     EXPECT_EQ(code.size(), 8u);
     // The sample reads back as a record.

@@ -47,7 +47,8 @@ protected:
 TEST_F(StartupTest, OfflineTheEditorsRecordStaysAndTheMenuLoadsWithoutADialog) {
     TestHttpServer server;
     Serve(server, "9.9", "1-1-2024#0:0:0");
-    Settings::Override("ServerDataHandler.BaseData", R"({"AdsDelay":{"AdToAdDelay":42},"MoreGames":"editor"})");
+    Settings::Override("ServerDataHandler.BaseData",
+                       R"({"AdsDelay":{"AdToAdDelay":42},"MoreGames":"editor"})");
     Network::SetOffline(true);  // the game's --offline switch
     ASSERT_TRUE(StartsInto("menu"));
     auto* pm = PluginManager::Instance.get();
@@ -132,14 +133,16 @@ TEST_F(StartupTest, OnlineAgainstTheMakersServer) {
     TempDir tmp;
     namespace fs = std::filesystem;
     const fs::path sample = QUORVANTA_SERVER_SAMPLE_DIR;
-    ServerProcess server({"--config-dir", (sample / "config").string(), "--files-dir", (sample / "files").string(),
-                          "--db", (tmp.path() / "installs.db").string(), "--log", (tmp.path() / "access.log").string()},
-                         tmp.path() / "stderr.log");
+    ServerProcess server(
+        {"--config-dir", (sample / "config").string(), "--files-dir", (sample / "files").string(), "--db",
+         (tmp.path() / "installs.db").string(), "--log", (tmp.path() / "access.log").string()},
+        tmp.path() / "stderr.log");
     const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
     PointAt(base);
     Settings::Override("PluginManager.BaseDataURL", base + "/config/" + Application::identifier + ".json");
     app->engine().LoadSceneNow("Start");
-    ASSERT_TRUE(FramesUntil([&] { return SceneManager::GetActiveScene().name() == "menu" || !bridge->dialogs.empty(); }));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return SceneManager::GetActiveScene().name() == "menu" || !bridge->dialogs.empty(); }));
     auto* data = ServerDataHandler::Instance.get();
     // The sample document names a store version; when it is not this build's, the update dialog comes first.
     if (data->BaseData.version.armv7 != Application::version) {
@@ -151,7 +154,8 @@ TEST_F(StartupTest, OnlineAgainstTheMakersServer) {
     EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);
     EXPECT_EQ(data->BaseData.MoreGames, "Vorlint");
     EXPECT_EQ(data->BaseData.RatePopUp.levelNumbers, (std::vector<int>{3, 7, 10}));
-    ASSERT_TRUE(FramesUntil([&] { return PluginManager::Instance->currentDateTime != DateTimes::MinValue(); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return PluginManager::Instance->currentDateTime != DateTimes::MinValue(); }));
     ASSERT_TRUE(FramesUntil([&] { return TrackInstallsHandler::Instance->isInitialized; }));
     EXPECT_EQ(PlayerPrefs::GetString("CountIncreasedOnInstall"), "Increased");
 }

@@ -5,7 +5,9 @@
 
 #if defined(__SANITIZE_THREAD__)
 // httplib is a prebuilt, uninstrumented library: ThreadSanitizer cannot see the synchronisation inside it.
-extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so.0.11\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so.0.11\n";
+}
 #endif
 
 namespace qv::test {

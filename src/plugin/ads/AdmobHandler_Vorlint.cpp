@@ -33,7 +33,9 @@ void OnMainThread(std::shared_ptr<LifeToken> life, std::function<void(PluginMana
 }
 }  // namespace
 
-AdmobHandler_Vorlint::~AdmobHandler_Vorlint() { AdNetworkHandler::Unregister(this); }
+AdmobHandler_Vorlint::~AdmobHandler_Vorlint() {
+    AdNetworkHandler::Unregister(this);
+}
 
 void AdmobHandler_Vorlint::Awake() {
     Instance = this;
@@ -76,7 +78,9 @@ void AdmobHandler_Vorlint::Initialize() {
     if (!interstitial) interstitial = ads::InterstitialAd::Create(InterstitialAdID);
 }
 
-bool AdmobHandler_Vorlint::IsInterstitialReady() const { return interstitial && interstitial->IsLoaded(); }
+bool AdmobHandler_Vorlint::IsInterstitialReady() const {
+    return interstitial && interstitial->IsLoaded();
+}
 
 // ---- Interstitial ---------------------------------------------------------------------------------
 
@@ -183,16 +187,17 @@ void AdmobHandler_Vorlint::ShowBannerView(ads::AdPosition adPosition) {
 
 void AdmobHandler_Vorlint::ShowMiniBannerView(ads::AdPosition adPosition) {
     auto* data = ServerDataHandler::Instance.get();
-    ShowBannerOfKind(MiniBannerView, PreviousMiniBannerViewAdPosition, data && data->BaseData.isMiniBannerAdAvailable,
-                     ads::AdSize::Banner(), adPosition);
+    ShowBannerOfKind(MiniBannerView, PreviousMiniBannerViewAdPosition,
+                     data && data->BaseData.isMiniBannerAdAvailable, ads::AdSize::Banner(), adPosition);
 }
 
 void AdmobHandler_Vorlint::ShowAdaptiveBannerView(ads::AdPosition adPosition) {
     auto* data = ServerDataHandler::Instance.get();
-    ShowBannerOfKind(AdaptiveBannerView, PreviousAdapterBannerViewAdPosition,
-                     data && data->BaseData.isAdaptiveBannerAdAvailable,
-                     ads::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(ads::AdSize::FullWidth),
-                     adPosition);
+    ShowBannerOfKind(
+        AdaptiveBannerView, PreviousAdapterBannerViewAdPosition,
+        data && data->BaseData.isAdaptiveBannerAdAvailable,
+        ads::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(ads::AdSize::FullWidth),
+        adPosition);
 }
 
 void AdmobHandler_Vorlint::HideBannerView() {
@@ -213,7 +218,9 @@ bool Available(bool qv::BaseData::*flag) {
 }
 }  // namespace
 
-bool AdmobHandler_Vorlint::IsBannerAdAvailable() const { return Available(&qv::BaseData::isBannerAdAvailable); }
+bool AdmobHandler_Vorlint::IsBannerAdAvailable() const {
+    return Available(&qv::BaseData::isBannerAdAvailable);
+}
 bool AdmobHandler_Vorlint::IsMiniBannerAdAvailable() const {
     return Available(&qv::BaseData::isMiniBannerAdAvailable);
 }
@@ -223,17 +230,29 @@ bool AdmobHandler_Vorlint::IsAdaptiveBannerAdAvailable() const {
 
 void AdmobHandler_Vorlint::ShowBanner(BannerType type, ads::AdPosition adPosition) {
     switch (type) {
-        case BannerType::Banner: ShowBannerView(adPosition); break;
-        case BannerType::MiniBanner: ShowMiniBannerView(adPosition); break;
-        case BannerType::AdaptiveBanner: ShowAdaptiveBannerView(adPosition); break;
+        case BannerType::Banner:
+            ShowBannerView(adPosition);
+            break;
+        case BannerType::MiniBanner:
+            ShowMiniBannerView(adPosition);
+            break;
+        case BannerType::AdaptiveBanner:
+            ShowAdaptiveBannerView(adPosition);
+            break;
     }
 }
 
 void AdmobHandler_Vorlint::HideBanner(BannerType type) {
     switch (type) {
-        case BannerType::Banner: HideBannerView(); break;
-        case BannerType::MiniBanner: HideMiniBannerView(); break;
-        case BannerType::AdaptiveBanner: HideAdaptiveBannerView(); break;
+        case BannerType::Banner:
+            HideBannerView();
+            break;
+        case BannerType::MiniBanner:
+            HideMiniBannerView();
+            break;
+        case BannerType::AdaptiveBanner:
+            HideAdaptiveBannerView();
+            break;
     }
 }
 

@@ -13,19 +13,20 @@ bool AppOpenAdManager::IsAdAvailable() const {
 
 void AppOpenAdManager::LoadAd() {
     auto life = lifeToken();
-    ads::AppOpenAd::Load(appOpenAdId, ads::ScreenOrientation::Portrait, ads::AdRequest{},
-                         [this, life](std::shared_ptr<ads::AppOpenAd> loaded, std::optional<ads::AdError> error) {
-                             // The answer comes on the SDK's thread; the manager's state is the main thread's.
-                             MainThread::Call([this, life, loaded, error] {
-                                 if (!life->alive) return;
-                                 if (error) {
-                                     Debug::Log("Failed to load the ad. (reason: " + error->GetMessage() + ")");
-                                     return;
-                                 }
-                                 ad = loaded;
-                                 loadTime = ads::MobileAds::UtcNow();
-                             });
-                         });
+    ads::AppOpenAd::Load(
+        appOpenAdId, ads::ScreenOrientation::Portrait, ads::AdRequest{},
+        [this, life](std::shared_ptr<ads::AppOpenAd> loaded, std::optional<ads::AdError> error) {
+            // The answer comes on the SDK's thread; the manager's state is the main thread's.
+            MainThread::Call([this, life, loaded, error] {
+                if (!life->alive) return;
+                if (error) {
+                    Debug::Log("Failed to load the ad. (reason: " + error->GetMessage() + ")");
+                    return;
+                }
+                ad = loaded;
+                loadTime = ads::MobileAds::UtcNow();
+            });
+        });
 }
 
 void AppOpenAdManager::ShowAdIfAvailable() {
@@ -51,8 +52,8 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     };
     shown->OnAdPaid += [onMain](ads::AdValue value) {
         MainThread::Call(onMain([value](AppOpenAdManager&) {
-            Debug::Log("Received paid event. (currency: " + value.CurrencyCode + ", value: " +
-                       std::to_string(value.Value));
+            Debug::Log("Received paid event. (currency: " + value.CurrencyCode +
+                       ", value: " + std::to_string(value.Value));
         }));
     };
     shown->OnAdFullScreenContentClosed += [onMain] {

@@ -3,8 +3,8 @@
 namespace qv {
 
 enum class ADS {
-    VORLINT = 0,     // the maker's own house ad
-    UNITY = 1,       // networks 1 and 3..7 have no handler in this system
+    VORLINT = 0,  // the maker's own house ad
+    UNITY = 1,    // networks 1 and 3..7 have no handler in this system
     ADMOB = 2,
     VUNGLE = 3,
     IRONSOURCE = 4,

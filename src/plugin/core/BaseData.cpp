@@ -14,7 +14,9 @@ void from_json(const nlohmann::json& j, Promo& v) {
     Read(j, "PromoCode", v.PromoCode);
 }
 void to_json(nlohmann::json& j, const Share& v) {
-    j = {{"FacebookShare", v.FacebookShare}, {"WhatsAppShare", v.WhatsAppShare}, {"TwitterShare", v.TwitterShare}};
+    j = {{"FacebookShare", v.FacebookShare},
+         {"WhatsAppShare", v.WhatsAppShare},
+         {"TwitterShare", v.TwitterShare}};
 }
 void from_json(const nlohmann::json& j, Share& v) {
     Read(j, "FacebookShare", v.FacebookShare);
@@ -53,7 +55,9 @@ void from_json(const nlohmann::json& j, AdsDelay& v) {
     Read(j, "LevelCompletedDelay", v.LevelCompletedDelay);
     Read(j, "LevelFailedDelay", v.LevelFailedDelay);
 }
-void to_json(nlohmann::json& j, const Version& v) { j = {{"armv7", v.armv7}, {"x86", v.x86}}; }
+void to_json(nlohmann::json& j, const Version& v) {
+    j = {{"armv7", v.armv7}, {"x86", v.x86}};
+}
 void from_json(const nlohmann::json& j, Version& v) {
     Read(j, "armv7", v.armv7);
     Read(j, "x86", v.x86);

@@ -2,10 +2,9 @@
 // The per-game record: ad sources and their order, delays, rate prompt, promo code, share texts,
 // banner switches, the store version and the back-button behaviour. Replaced at start-up by the record
 // read from the base document.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "plugin/core/ADS.h"
 

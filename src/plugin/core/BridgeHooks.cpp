@@ -15,7 +15,9 @@ BridgeHooks& BridgeHooks::Current() {
     return installed_ ? *installed_ : fallback;
 }
 
-void BridgeHooks::Install(BridgeHooks* hooks) { installed_ = hooks; }
+void BridgeHooks::Install(BridgeHooks* hooks) {
+    installed_ = hooks;
+}
 
 void BridgeHooks::Uninstall(BridgeHooks* hooks) {
     if (installed_ == hooks) installed_ = nullptr;
@@ -44,8 +46,8 @@ std::string BridgeHooks::ToastText(const std::string& msg) {
         }
         return w + " " + phrase;
     }
-    for (const char* p : {"Keys Added Successfully", "Hoverboards Added Successfully", "Wings Added Successfully",
-                          "Scorebooster Added Successfully"})
+    for (const char* p : {"Keys Added Successfully", "Hoverboards Added Successfully",
+                          "Wings Added Successfully", "Scorebooster Added Successfully"})
         if (msg.find(p) != std::string::npos) return w + " " + LanguageSeam::GetCurrentLanguageText(p);
     return msg;
 }

@@ -6,7 +6,9 @@ namespace qv {
 using json_fields::Read;
 
 void to_json(nlohmann::json& j, const Vorlint& v) {
-    j = {{"Landscape_Link", v.Landscape_Link}, {"Portrait_Link", v.Portrait_Link}, {"PackageName", v.PackageName}};
+    j = {{"Landscape_Link", v.Landscape_Link},
+         {"Portrait_Link", v.Portrait_Link},
+         {"PackageName", v.PackageName}};
 }
 void from_json(const nlohmann::json& j, Vorlint& v) {
     Read(j, "Landscape_Link", v.Landscape_Link);

@@ -1,10 +1,9 @@
 #pragma once
 // The record of values shared by the maker's games: house-ad pictures and packages, the exit web page,
 // the more-games slider and the video ad. Given in the scene editor (settings), never downloaded.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace qv {
 

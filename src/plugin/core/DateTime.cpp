@@ -1,12 +1,14 @@
 #include "plugin/core/DateTime.h"
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace qv::DateTimes {
 using namespace std::chrono;
 
-DateTime MinValue() { return DateTime(local_days(year(1) / January / 1).time_since_epoch()); }
+DateTime MinValue() {
+    return DateTime(local_days(year(1) / January / 1).time_since_epoch());
+}
 
 DateTime Now() {
     auto now = system_clock::now();
@@ -32,8 +34,9 @@ std::string ToString(DateTime t) {
     hh_mm_ss hms{floor<seconds>(t - day)};
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(ymd.month()),
-                  static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()), static_cast<int>(hms.hours().count()),
-                  static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+                  static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()),
+                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                  static_cast<int>(hms.seconds().count()));
     return buf;
 }
 

@@ -5,7 +5,9 @@
 
 namespace qv {
 
-std::string GameConstants_Vorlint::LocalGameDataPath() { return DataPath::persistentDataPath() + "/GameData.dat"; }
+std::string GameConstants_Vorlint::LocalGameDataPath() {
+    return DataPath::persistentDataPath() + "/GameData.dat";
+}
 
 std::string GameConstants_Vorlint::DATE_TIME_URL() {
     return Settings::GetString("GameConstants_Vorlint.DATE_TIME_URL", kDefaultDateTimeURL);

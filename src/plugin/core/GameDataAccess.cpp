@@ -4,7 +4,9 @@
 
 namespace qv::GameDataAccess {
 
-bool HandlerExists() { return ::GameDataHandler::Instance.get() != nullptr; }
+bool HandlerExists() {
+    return ::GameDataHandler::Instance.get() != nullptr;
+}
 
 void NoInternetLoadGameData() {
     if (auto* h = ::GameDataHandler::Instance.get()) h->NoInternetLoadGameData();

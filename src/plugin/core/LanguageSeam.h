@@ -13,7 +13,8 @@ public:
     // True when the chosen language is the one at `index` of the language table.
     static bool IsCurrentLanguageIndex(int index);
 
-    static void Install(std::function<std::string(const std::string&)> text, std::function<int()> currentIndex);
+    static void Install(std::function<std::string(const std::string&)> text,
+                        std::function<int()> currentIndex);
     static void Uninstall();
 
 private:

@@ -1,7 +1,6 @@
 #include "plugin/core/PluginManager.h"
 
 #include <charconv>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
@@ -14,6 +13,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "plugin/core/AnalyticsSeam.h"
 #include "plugin/core/BaseData.h"
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/core/CommonData.h"
@@ -52,7 +52,9 @@ void PluginManager::Start() {
         onChecked(false);
 }
 
-void PluginManager::Update() { lastShown += Time::deltaTime; }
+void PluginManager::Update() {
+    lastShown += Time::deltaTime;
+}
 
 void PluginManager::OnDestroy() {
     if (Instance == this) Instance.reset();
@@ -89,7 +91,9 @@ void PluginManager::ShowUpdateVersionDailog() {
                                 NativeDialogType::UPDATEPOPUP);
 }
 
-void PluginManager::OnUpdateVersionCancel() { LoadNextScene(); }
+void PluginManager::OnUpdateVersionCancel() {
+    LoadNextScene();
+}
 
 void PluginManager::LoadNextScene() {
     if (Reachability::Current() != NetworkReachability::NotReachable) OnDataLoaded();
@@ -161,11 +165,13 @@ std::optional<DateTime> PluginManager::StringToDateTime(const std::string& dateT
 }
 
 DateTime PluginManager::CurrentDateTime() const {
-    return currentDateTime +
-           std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(Time::realtimeSinceStartup));
+    return currentDateTime + std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::duration<double>(Time::realtimeSinceStartup));
 }
 
-bool PluginManager::IsRated() const { return PlayerPrefs::HasKey(GameConstants_Vorlint::RATED); }
+bool PluginManager::IsRated() const {
+    return PlayerPrefs::HasKey(GameConstants_Vorlint::RATED);
+}
 
 // ---- Pass-throughs --------------------------------------------------------------------------------
 
@@ -210,9 +216,13 @@ void PluginManager::MoreGames() {
         Application::OpenURL("market://search?q=pub:" + v);
 }
 
-void PluginManager::RateUS() { Application::OpenURL("market://details?id=" + Application::identifier); }
+void PluginManager::RateUS() {
+    Application::OpenURL("market://details?id=" + Application::identifier);
+}
 
-void PluginManager::ExitPage() { BridgeHooks::Current().ShowExitPage(); }
+void PluginManager::ExitPage() {
+    BridgeHooks::Current().ShowExitPage();
+}
 
 void PluginManager::ShowRatePopUp() {
     if (!ServerDataHandler::Instance) return;
@@ -225,7 +235,8 @@ void PluginManager::ShowRatePopUp(int levelNumber) {
     if (!data) return;
     const auto& rate = data->BaseData.RatePopUp;
     if (!rate.isEnabled) return;
-    if (std::find(rate.levelNumbers.begin(), rate.levelNumbers.end(), levelNumber) == rate.levelNumbers.end()) return;
+    if (std::find(rate.levelNumbers.begin(), rate.levelNumbers.end(), levelNumber) == rate.levelNumbers.end())
+        return;
     auto rated = GameDataAccess::IsRated();
     if (!rated || *rated) return;
     ShowRatePopUp();
@@ -237,15 +248,29 @@ void PluginManager::ShowPromoPage(const std::string& msg, const std::string& yes
         bridge->ShowAlertPromoCode(msg, yesButtonName, noButtonName, NativeDialogType::PROMOPAGE);
 }
 
-void PluginManager::OnPromoCodeSuccess(int gift) { ShowToast("Promo Code Applied Successfully"); }
+void PluginManager::OnPromoCodeSuccess(int gift) {
+    ShowToast("Promo Code Applied Successfully");
+}
 
-void PluginManager::SetReachedPage(Page page) { AnalyticsSeam::Send(PageName(page), -1); }
-void PluginManager::SetReachedPage(const std::string& page) { AnalyticsSeam::Send(page, -1); }
-void PluginManager::SetReachedPage(Page page, int levelNo) { AnalyticsSeam::Send(PageName(page), levelNo); }
-void PluginManager::SetReachedPage(const std::string& page, int levelNo) { AnalyticsSeam::Send(page, levelNo); }
+void PluginManager::SetReachedPage(Page page) {
+    AnalyticsSeam::Send(PageName(page), -1);
+}
+void PluginManager::SetReachedPage(const std::string& page) {
+    AnalyticsSeam::Send(page, -1);
+}
+void PluginManager::SetReachedPage(Page page, int levelNo) {
+    AnalyticsSeam::Send(PageName(page), levelNo);
+}
+void PluginManager::SetReachedPage(const std::string& page, int levelNo) {
+    AnalyticsSeam::Send(page, levelNo);
+}
 
-void PluginManager::OnSignIn(bool isSignIn) { BridgeHooks::Current().OnSignInEvent(isSignIn); }
-void PluginManager::OnSignOut(bool isSignIn) { BridgeHooks::Current().OnSignInEvent(isSignIn); }
+void PluginManager::OnSignIn(bool isSignIn) {
+    BridgeHooks::Current().OnSignInEvent(isSignIn);
+}
+void PluginManager::OnSignOut(bool isSignIn) {
+    BridgeHooks::Current().OnSignInEvent(isSignIn);
+}
 
 // ---- Interstitials --------------------------------------------------------------------------------
 
@@ -384,9 +409,11 @@ void PluginManager::RequestRewardedVideoAd() {
     RotationRewardedAdsPreference += 1;
     if (b.RewardedAdsShowingType == ADSHOWINGTYPE::BACKUP_ROTATIONAL) {
         BackupRotationalRewardedAdsCountInGame = 1;
-        if (RotationRewardedAdsPreference >= b.BackupRotationalRewardedAdsCount) RotationRewardedAdsPreference = 0;
+        if (RotationRewardedAdsPreference >= b.BackupRotationalRewardedAdsCount)
+            RotationRewardedAdsPreference = 0;
     }
-    if (RotationRewardedAdsPreference >= static_cast<int>(b.RewardVideoAds.size())) RotationRewardedAdsPreference = 0;
+    if (RotationRewardedAdsPreference >= static_cast<int>(b.RewardVideoAds.size()))
+        RotationRewardedAdsPreference = 0;
     RequestRewardedVideoAd(RotationRewardedAdsPreference);
 }
 
@@ -437,7 +464,8 @@ void PluginManager::ShowRewardedVideoAd() {
         ShowToast("Network Not Available");
         return;
     }
-    if (LoadedRewardedAd == ADS::NONE || LoadedRewardedAd == ADS::LOADING || LoadedRewardedAd == ADS::NEWREQUEST) {
+    if (LoadedRewardedAd == ADS::NONE || LoadedRewardedAd == ADS::LOADING ||
+        LoadedRewardedAd == ADS::NEWREQUEST) {
         BridgeHooks::Current().OnNoRewardedVideoAdsFound();
         return;
     }
@@ -472,7 +500,8 @@ void PluginManager::OnRewardVideoMiddleClosed() {
 
 void PluginManager::CreateDefaultServerJSON() {
     qv::CommonData common;
-    const std::vector<std::string> games = {"com.vorlint.racer", "com.vorlint.trolleydash", "com.vorlint.sofaflip"};
+    const std::vector<std::string> games = {"com.vorlint.racer", "com.vorlint.trolleydash",
+                                            "com.vorlint.sofaflip"};
     common.MenuAd.excludeMenuAds = games;
     common.MenuAd.VorlintAd.Landscape_Link = "http://127.0.0.1:8642/files/menuad/vorlint_menu_ad.jpg";
     common.MenuAd.VorlintAd.Portrait_Link = common.MenuAd.VorlintAd.Landscape_Link;
@@ -519,7 +548,9 @@ void PluginManager::VideoWatchedSuccessfully(bool isRewarded) {
     }
 }
 
-void PluginManager::OnNoAdsFound() { DismissLoading(); }
+void PluginManager::OnNoAdsFound() {
+    DismissLoading();
+}
 
 // ---- Banners --------------------------------------------------------------------------------------
 

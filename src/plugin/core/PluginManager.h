@@ -83,7 +83,8 @@ public:
     void ExitPage();
     void ShowRatePopUp();
     void ShowRatePopUp(int levelNumber);
-    void ShowPromoPage(const std::string& msg, const std::string& yesButtonName, const std::string& noButtonName);
+    void ShowPromoPage(const std::string& msg, const std::string& yesButtonName,
+                       const std::string& noButtonName);
     void OnPromoCodeSuccess(int gift);
     void SetReachedPage(Page page);
     void SetReachedPage(const std::string& page);

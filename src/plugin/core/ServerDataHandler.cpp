@@ -64,14 +64,16 @@ Routine ServerDataHandler::LoadServerData() {
         // fall back to the packaged copy, so that start-up always goes on.
         std::optional<qv::BaseData> loaded;
         if (request->isNetworkError()) {
-            Debug::LogWarning("Base document not reachable (" + request->error() + "); using the packaged copy");
+            Debug::LogWarning("Base document not reachable (" + request->error() +
+                              "); using the packaged copy");
         } else if (request->isHttpError()) {
             Debug::LogError("Base document answered " + std::to_string(request->responseCode()) +
                             "; using the packaged copy");
         } else {
             std::string error;
             loaded = ParseBaseData(request->text(), &error);
-            if (!loaded) Debug::LogError("Base document is not valid (" + error + "); using the packaged copy");
+            if (!loaded)
+                Debug::LogError("Base document is not valid (" + error + "); using the packaged copy");
         }
         if (loaded)
             BaseData = std::move(*loaded);

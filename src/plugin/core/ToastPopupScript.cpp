@@ -4,8 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "plugin/core/PluginManager.h"
 #include "platform/ui/RectTransform.h"
+#include "plugin/core/PluginManager.h"
 
 namespace qv {
 
@@ -68,6 +68,8 @@ TweenPtr ToastPopupScript::Move(float to, float delay, Ease ease) {
     return Engine::current().tweens().Add(tween);
 }
 
-void ToastPopupScript::hidetoast() { gameObject().SetActive(false); }
+void ToastPopupScript::hidetoast() {
+    gameObject().SetActive(false);
+}
 
 }  // namespace qv

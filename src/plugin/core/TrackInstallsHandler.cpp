@@ -34,7 +34,8 @@ Routine TrackInstallsHandler::Initialize() {
         if (life->alive) isInitialized = true;
         co_return;
     }
-    std::string url = TrackServer + "/gamedownload/installcount.php?gamesid=" + QueryEscape(Application::identifier);
+    std::string url =
+        TrackServer + "/gamedownload/installcount.php?gamesid=" + QueryEscape(Application::identifier);
     std::shared_ptr<HttpRequest> request = HttpClient::Default().Get(url);
     co_await request;
     if (!life->alive) co_return;

@@ -4,12 +4,12 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/services/ads/AppStateEventNotifier.h"
-#include "platform/services/ads/DesktopAdNetwork.h"
-#include "platform/storage/Resources.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/services/ads/AppStateEventNotifier.h"
+#include "platform/services/ads/DesktopAdNetwork.h"
+#include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -44,13 +44,13 @@ void AdOverlayPresenter::Awake() {
     close.onClick += [] { DesktopAdNetwork::Instance().PressClose(); };
     close_ = &close;
 
-    Text& countdown = UI::CreateText(panel, "Countdown", "", 28, Color::white(), TextAnchor::MiddleLeft, {190, -44},
-                                     {340, 50});
+    Text& countdown = UI::CreateText(panel, "Countdown", "", 28, Color::white(), TextAnchor::MiddleLeft,
+                                     {190, -44}, {340, 50});
     RectTransform::Of(countdown.gameObject()).SetAnchors({0, 1}, {0, 1});
     countdown_ = &countdown;
 
-    Text& label = UI::CreateText(panel, "AdLabel", "Test Ad", 22, Color(1, 0.85f, 0.2f), TextAnchor::MiddleCenter,
-                                 {0, 30}, {200, 40});
+    Text& label = UI::CreateText(panel, "AdLabel", "Test Ad", 22, Color(1, 0.85f, 0.2f),
+                                 TextAnchor::MiddleCenter, {0, 30}, {200, 40});
     RectTransform::Of(label.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
     panel.SetActive(false);
     fullScreen_ = &panel;
@@ -82,7 +82,8 @@ std::shared_ptr<Sprite> AdOverlayPresenter::SpriteFor(const std::string& creativ
     auto it = sprites_.find(creative);
     if (it != sprites_.end()) return it->second;
     std::shared_ptr<Sprite> sprite;
-    if (auto path = Resources::Find(creative)) sprite = Sprite::FromTexture(Texture::FromFile(path->string()));
+    if (auto path = Resources::Find(creative))
+        sprite = Sprite::FromTexture(Texture::FromFile(path->string()));
     sprites_[creative] = sprite;
     return sprite;
 }
@@ -98,9 +99,11 @@ void AdOverlayPresenter::Redraw() {
         if (shown) {
             creative_->sprite = SpriteFor(shown->creative);
             if (shown->format == AdFormat::Rewarded) {
-                countdown_->text = shown->rewardEarned
-                                       ? "Reward earned"
-                                       : "Reward in " + std::to_string(static_cast<int>(std::ceil(shown->rewardRemaining))) + " s";
+                countdown_->text =
+                    shown->rewardEarned
+                        ? "Reward earned"
+                        : "Reward in " + std::to_string(static_cast<int>(std::ceil(shown->rewardRemaining))) +
+                              " s";
             } else {
                 countdown_->text = "";
             }
@@ -131,13 +134,26 @@ void AdOverlayPresenter::Redraw() {
             RectTransform& rt = RectTransform::Of(image->gameObject());
             Vector2 anchor{0.5f, 0.5f};
             switch (b.position) {
-                case AdPosition::Top: anchor = {0.5f, 1}; break;
-                case AdPosition::Bottom: anchor = {0.5f, 0}; break;
-                case AdPosition::TopLeft: anchor = {0, 1}; break;
-                case AdPosition::TopRight: anchor = {1, 1}; break;
-                case AdPosition::BottomLeft: anchor = {0, 0}; break;
-                case AdPosition::BottomRight: anchor = {1, 0}; break;
-                case AdPosition::Center: break;
+                case AdPosition::Top:
+                    anchor = {0.5f, 1};
+                    break;
+                case AdPosition::Bottom:
+                    anchor = {0.5f, 0};
+                    break;
+                case AdPosition::TopLeft:
+                    anchor = {0, 1};
+                    break;
+                case AdPosition::TopRight:
+                    anchor = {1, 1};
+                    break;
+                case AdPosition::BottomLeft:
+                    anchor = {0, 0};
+                    break;
+                case AdPosition::BottomRight:
+                    anchor = {1, 0};
+                    break;
+                case AdPosition::Center:
+                    break;
             }
             rt.SetAnchors(anchor, anchor);
             rt.pivot = anchor;

@@ -6,7 +6,9 @@ namespace qv::ads {
 
 int AdSize::FullWidth = 1280;
 
-const char* AppStateName(AppState state) { return state == AppState::Foreground ? "Foreground" : "Background"; }
+const char* AppStateName(AppState state) {
+    return state == AppState::Foreground ? "Foreground" : "Background";
+}
 
 AdSize AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) {
     // The network's rule of thumb: about a seventh of the width, between 50 and 90 dp.

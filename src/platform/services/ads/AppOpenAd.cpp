@@ -18,8 +18,12 @@ void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation orientation,
                 callback(ad, std::nullopt);
                 break;
             }
-            case AdFill::NoFill: callback(nullptr, AdError{3, "No fill."}); break;
-            case AdFill::Fail: callback(nullptr, AdError{2, "Network error."}); break;
+            case AdFill::NoFill:
+                callback(nullptr, AdError{3, "No fill."});
+                break;
+            case AdFill::Fail:
+                callback(nullptr, AdError{2, "Network error."});
+                break;
         }
     });
 }
@@ -28,7 +32,9 @@ void AppOpenAd::Show() {
     auto& net = DesktopAdNetwork::Instance();
     auto self = shared_from_this();
     if (shown_) {
-        net.Post(0, [self] { self->OnAdFullScreenContentFailed.Invoke(AdError{4, "The ad was already shown."}); });
+        net.Post(0, [self] {
+            self->OnAdFullScreenContentFailed.Invoke(AdError{4, "The ad was already shown."});
+        });
         return;
     }
     if (net.UtcNow() - loadedAt >= kValidity) {

@@ -4,13 +4,17 @@
 
 namespace qv::ads {
 
-BannerView::BannerView(std::string id, AdSize s, AdPosition p) : adUnitId(std::move(id)), size(s), position(p) {
+BannerView::BannerView(std::string id, AdSize s, AdPosition p)
+    : adUnitId(std::move(id)), size(s), position(p) {
     networkId_ = DesktopAdNetwork::Instance().AddBanner(adUnitId, size, position);
 }
 
-BannerView::~BannerView() { Destroy(); }
+BannerView::~BannerView() {
+    Destroy();
+}
 
-std::shared_ptr<BannerView> BannerView::Create(const std::string& adUnitId, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> BannerView::Create(const std::string& adUnitId, AdSize size,
+                                               AdPosition position) {
     return std::shared_ptr<BannerView>(new BannerView(adUnitId, size, position));
 }
 

@@ -8,18 +8,25 @@ namespace qv::ads {
 namespace {
 const char* FormatKey(AdFormat f) {
     switch (f) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::Banner: return "banner";
-        case AdFormat::AppOpen: return "appopen";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::AppOpen:
+            return "appopen";
     }
     return "interstitial";
 }
 std::string CreativeFor(AdFormat f, AdSize size = {}) {
     switch (f) {
-        case AdFormat::Interstitial: return "ads/interstitial.png";
-        case AdFormat::Rewarded: return "ads/rewarded.png";
-        case AdFormat::AppOpen: return "ads/appopen.png";
+        case AdFormat::Interstitial:
+            return "ads/interstitial.png";
+        case AdFormat::Rewarded:
+            return "ads/rewarded.png";
+        case AdFormat::AppOpen:
+            return "ads/appopen.png";
         case AdFormat::Banner:
             if (size.height >= 250) return "ads/banner_300x250.png";
             return "ads/banner_320x50.png";
@@ -207,7 +214,8 @@ void DesktopAdNetwork::AdvanceTime(double seconds) {
     std::function<void()> reward;
     {
         std::lock_guard lock(mutex_);
-        if (!shown_ || shown_->closing || shown_->p.format != AdFormat::Rewarded || shown_->rewardEarned) return;
+        if (!shown_ || shown_->closing || shown_->p.format != AdFormat::Rewarded || shown_->rewardEarned)
+            return;
         shown_->rewardRemaining = std::max(0.0, shown_->rewardRemaining - seconds);
         if (shown_->rewardRemaining > 0) return;
         shown_->rewardEarned = true;

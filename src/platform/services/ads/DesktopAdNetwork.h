@@ -94,8 +94,8 @@ public:
         AdFormat format;
         std::string adUnitId;
         std::string creative;
-        std::function<void()> onOpened;       // on the network thread
-        std::function<void()> onReward;       // rewarded only
+        std::function<void()> onOpened;  // on the network thread
+        std::function<void()> onReward;  // rewarded only
         std::function<void()> onClosed;
     };
     // False when another full-screen ad is already on screen.

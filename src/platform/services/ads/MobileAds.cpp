@@ -61,10 +61,16 @@ void MobileAds::Initialize(std::function<void(InitializationStatus)> onComplete)
     });
 }
 
-bool MobileAds::IsInitialized() { return initialized.load(); }
+bool MobileAds::IsInitialized() {
+    return initialized.load();
+}
 
-std::chrono::system_clock::time_point MobileAds::UtcNow() { return DesktopAdNetwork::Instance().UtcNow(); }
+std::chrono::system_clock::time_point MobileAds::UtcNow() {
+    return DesktopAdNetwork::Instance().UtcNow();
+}
 
-void MobileAds::ResetForTests() { initialized = false; }
+void MobileAds::ResetForTests() {
+    initialized = false;
+}
 
 }  // namespace qv::ads

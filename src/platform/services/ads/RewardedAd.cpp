@@ -20,8 +20,12 @@ void RewardedAd::LoadAd(const AdRequest&) {
                 self->loaded_ = true;
                 self->OnAdLoaded.Invoke();
                 break;
-            case AdFill::NoFill: self->OnAdFailedToLoad.Invoke(AdError{3, "No fill."}); break;
-            case AdFill::Fail: self->OnAdFailedToLoad.Invoke(AdError{2, "Network error."}); break;
+            case AdFill::NoFill:
+                self->OnAdFailedToLoad.Invoke(AdError{3, "No fill."});
+                break;
+            case AdFill::Fail:
+                self->OnAdFailedToLoad.Invoke(AdError{2, "Network error."});
+                break;
         }
     });
 }
@@ -30,7 +34,9 @@ void RewardedAd::Show() {
     auto& net = DesktopAdNetwork::Instance();
     auto self = shared_from_this();
     if (destroyed_ || !loaded_.exchange(false)) {
-        net.Post(0, [self] { self->OnAdFailedToShow.Invoke(AdError{4, "The ad is not ready to be shown."}); });
+        net.Post(0, [self] {
+            self->OnAdFailedToShow.Invoke(AdError{4, "The ad is not ready to be shown."});
+        });
         return;
     }
     DesktopAdNetwork::Presentation p{AdFormat::Rewarded, adUnitId, {}, {}, {}, {}};
@@ -41,7 +47,9 @@ void RewardedAd::Show() {
     p.onReward = [self] { self->OnUserEarnedReward.Invoke(Reward{"coins", 10}); };
     p.onClosed = [self] { self->OnAdClosed.Invoke(); };
     if (!net.Present(std::move(p)))
-        net.Post(0, [self] { self->OnAdFailedToShow.Invoke(AdError{1, "Another full-screen ad is showing."}); });
+        net.Post(0, [self] {
+            self->OnAdFailedToShow.Invoke(AdError{1, "Another full-screen ad is showing."});
+        });
 }
 
 void RewardedAd::Destroy() {
