@@ -96,7 +96,9 @@ void Dropdown::Show() {
     }
     list_.reset(&list.gameObject());
     for (size_t i = 0; i < options.size(); ++i) {
-        Button& item = UI::CreateButton(list.gameObject(), "Item " + std::to_string(i), options[i].text);
+        Button& item = UI::CreateButton(list.gameObject(), "Item " + std::to_string(i), options[i].text, {},
+                                        {width, itemHeight});
+        if (Text* label = item.GetComponentInChildren<Text>()) label->alignment = TextAnchor::MiddleLeft;
         RectTransform& irt = item.GetComponent<Image>()->rectTransform();
         irt.anchorMin = {0, 1};
         irt.anchorMax = {1, 1};
