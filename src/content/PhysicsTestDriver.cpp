@@ -43,6 +43,19 @@ void PhysicsTestDriver::FixedUpdate() {
     if (!finished && elapsed_ > timeout) Finish(false);
 }
 
+void PhysicsTestDriver::Update() {
+    // The tyres follow their wheels: suspension, steer and spin.
+    for (size_t i = 0; i < wheels.size() && i < wheelMeshes.size(); ++i) {
+        WheelCollider* w = wheels[i].get();
+        Transform* mesh = wheelMeshes[i].get();
+        if (!w || !mesh) continue;
+        Vector3 p;
+        Quaternion q;
+        w->GetWorldPose(p, q);
+        mesh->SetPositionAndRotation(p, q);
+    }
+}
+
 void PhysicsTestDriver::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Ground")) return;
     ++groundEnterCount;
@@ -56,7 +69,10 @@ void PhysicsTestDriver::OnTriggerEnter(Collider& other) {
     doll.name = "MainRagdoll";
     ragdoll = &doll;
     if (seat) seat->SetActive(false);
-    if (auto* cam = follow.get()) cam->target = &doll.transform();
+    if (auto* cam = follow.get()) {
+        cam->target = &doll.transform();
+        cam->worldOffset = {-5.0f, 2.5f, -5.0f};  // closer: the rider is smaller than the car
+    }
 }
 
 std::string PhysicsTestDriver::Summary() const {

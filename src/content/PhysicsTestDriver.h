@@ -15,6 +15,7 @@ class GameObject;
 class Rigidbody;
 class WheelCollider;
 class ThirdPersonCamera;
+class Transform;
 
 class PhysicsTestDriver : public Component {
 public:
@@ -22,6 +23,7 @@ public:
     static inline Ref<PhysicsTestDriver> instance;
 
     std::vector<Ref<WheelCollider>> wheels;
+    std::vector<Ref<Transform>> wheelMeshes;  // drawn tyres, parallel to wheels
     Ref<GameObject> rider;
     Ref<ThirdPersonCamera> follow;
     float motorTorque = 300.0f;
@@ -41,6 +43,7 @@ public:
 
     void Awake() override;
     void FixedUpdate() override;
+    void Update() override;
     void OnTriggerEnter(Collider& other) override;
 
     bool launched() const { return maxAirborneSteps > kMinAirborneSteps; }

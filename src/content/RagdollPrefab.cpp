@@ -10,10 +10,27 @@
 #include "platform/physics/Ragdoll.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace qv {
 
 namespace {
+struct Look {
+    std::shared_ptr<Material> skin = Material::Create(Color(0.93f, 0.74f, 0.6f));
+    std::shared_ptr<Material> shirt = Material::Create(Color(0.2f, 0.45f, 0.85f));
+    std::shared_ptr<Material> trousers = Material::Create(Color(0.22f, 0.22f, 0.3f));
+};
+
+// A drawn shape on its own child, so that it can sit off the part's origin and lie along any axis.
+void Visual(Scene& scene, Transform& part, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vector3 pos,
+            Vector3 euler = {}) {
+    GameObject& v = scene.CreateGameObject(part.gameObject().name + "Mesh");
+    v.transform().SetParent(&part, false);
+    v.transform().SetLocalPosition(pos);
+    v.transform().SetLocalEulerAngles(euler);
+    v.AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+}
+
 Rigidbody& Body(GameObject& go, float mass) {
     auto& rb = go.AddComponent<Rigidbody>();
     rb.mass = mass;
@@ -56,7 +73,8 @@ void Hinge(GameObject& go, Rigidbody& to, Vector3 axis, float min, float max) {
     j.limits = {min, max};
 }
 
-void Leg(Scene& scene, Transform& pelvis, Rigidbody& pelvisBody, float side, const char* upper, const char* lower) {
+void Leg(Scene& scene, const Look& look, Transform& pelvis, Rigidbody& pelvisBody, float side, const char* upper,
+         const char* lower) {
     GameObject& thigh = Part(scene, upper, pelvis, {0.1f * side, -0.1f, 0.0f});
     Capsule(thigh, 0.07f, 0.42f, 1, {0, -0.2f, 0});
     Rigidbody& thighBody = Body(thigh, 7.0f);
@@ -65,9 +83,12 @@ void Leg(Scene& scene, Transform& pelvis, Rigidbody& pelvisBody, float side, con
     Capsule(shin, 0.06f, 0.44f, 1, {0, -0.21f, 0});
     Body(shin, 4.0f);
     Hinge(shin, thighBody, {1, 0, 0}, -110.0f, 0.0f);
+    Visual(scene, thigh.transform(), Mesh::Capsule(0.07f, 0.42f), look.trousers, {0, -0.2f, 0});
+    Visual(scene, shin.transform(), Mesh::Capsule(0.06f, 0.44f), look.trousers, {0, -0.21f, 0});
 }
 
-void Arm(Scene& scene, Transform& spine, Rigidbody& spineBody, float side, const char* upper, const char* lower) {
+void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody, float side, const char* upper,
+         const char* lower) {
     GameObject& arm = Part(scene, upper, spine, {0.2f * side, 0.38f, 0.0f});
     Capsule(arm, 0.05f, 0.3f, 0, {0.15f * side, 0, 0});
     Rigidbody& armBody = Body(arm, 3.0f);
@@ -76,17 +97,20 @@ void Arm(Scene& scene, Transform& spine, Rigidbody& spineBody, float side, const
     Capsule(fore, 0.045f, 0.3f, 0, {0.15f * side, 0, 0});
     Body(fore, 2.0f);
     Hinge(fore, armBody, {0, 1, 0}, side < 0 ? 0.0f : -90.0f, side < 0 ? 90.0f : 0.0f);  // elbows bend forward
+    Visual(scene, arm.transform(), Mesh::Capsule(0.05f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
+    Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.skin, {0.15f * side, 0, 0}, {0, 0, 90});
 }
 }  // namespace
 
 GameObject& RagdollPrefab::Build(Scene& scene) {
+    Look look;
     GameObject& root = scene.CreateGameObject("Ragdoll");
     root.AddComponent<Ragdoll>();
     auto& hips = root.AddComponent<BoxCollider>();
     hips.size = {0.32f, 0.2f, 0.2f};
     Rigidbody& pelvis = Body(root, 12.0f);
 
-    Leg(scene, root.transform(), pelvis, -1.0f, "UpperLeg_L", "LowerLeg_L");
+    Leg(scene, look, root.transform(), pelvis, -1.0f, "UpperLeg_L", "LowerLeg_L");
 
     GameObject& spine = Part(scene, "Spine", root.transform(), {0, 0.12f, 0});
     auto& chest = spine.AddComponent<BoxCollider>();
@@ -102,10 +126,15 @@ GameObject& RagdollPrefab::Build(Scene& scene) {
     Body(head, 5.0f);
     Cone(head, spineBody, {1, 0, 0}, -40.0f, 25.0f, 25.0f);
 
-    Arm(scene, spine.transform(), spineBody, -1.0f, "UpperArm_L", "LowerArm_L");
-    Arm(scene, spine.transform(), spineBody, 1.0f, "UpperArm_R", "LowerArm_R");
+    Arm(scene, look, spine.transform(), spineBody, -1.0f, "UpperArm_L", "LowerArm_L");
+    Arm(scene, look, spine.transform(), spineBody, 1.0f, "UpperArm_R", "LowerArm_R");
 
-    Leg(scene, root.transform(), pelvis, 1.0f, "UpperLeg_R", "LowerLeg_R");
+    Leg(scene, look, root.transform(), pelvis, 1.0f, "UpperLeg_R", "LowerLeg_R");
+
+    // Drawn shapes last, so the root's first children stay the left leg, the spine and the right leg.
+    Visual(scene, root.transform(), Mesh::Box(hips.size), look.trousers, {});
+    Visual(scene, spine.transform(), Mesh::Box(chest.size), look.shirt, chest.center);
+    Visual(scene, head.transform(), Mesh::Sphere(skull.radius), look.skin, skull.center);
     return root;
 }
 
