@@ -82,7 +82,7 @@ void Leg(Scene& scene, const Look& look, Transform& pelvis, Rigidbody& pelvisBod
     GameObject& shin = Part(scene, lower, thigh.transform(), {0, -0.42f, 0});
     Capsule(shin, 0.06f, 0.44f, 1, {0, -0.21f, 0});
     Body(shin, 4.0f);
-    Hinge(shin, thighBody, {1, 0, 0}, -110.0f, 0.0f);
+    Hinge(shin, thighBody, {1, 0, 0}, -3.0f, 110.0f);  // the foot goes back, hardly forward
     Visual(scene, thigh.transform(), Mesh::Capsule(0.07f, 0.42f), look.trousers, {0, -0.2f, 0});
     Visual(scene, shin.transform(), Mesh::Capsule(0.06f, 0.44f), look.trousers, {0, -0.21f, 0});
 }
@@ -96,7 +96,7 @@ void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody,
     GameObject& fore = Part(scene, lower, arm.transform(), {0.3f * side, 0, 0});
     Capsule(fore, 0.045f, 0.3f, 0, {0.15f * side, 0, 0});
     Body(fore, 2.0f);
-    Hinge(fore, armBody, {0, 1, 0}, side < 0 ? 0.0f : -90.0f, side < 0 ? 90.0f : 0.0f);  // elbows bend forward
+    Hinge(fore, armBody, {0, 1, 0}, side < 0 ? -3.0f : -90.0f, side < 0 ? 90.0f : 3.0f);  // the hand goes forward
     Visual(scene, arm.transform(), Mesh::Capsule(0.05f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
     Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.skin, {0.15f * side, 0, 0}, {0, 0, 90});
 }
