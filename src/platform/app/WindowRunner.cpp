@@ -191,3 +191,9 @@ void WindowRunner::RequestScreenshot(const std::string& path, std::function<void
 }
 
 }  // namespace qv
+
+// Sanitizer builds: libdbus (which SDL reaches for the screensaver and thread priorities) keeps a buffer for
+// the whole process; it is not ours to free. (The audio device declares the same.)
+extern "C" __attribute__((weak, visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

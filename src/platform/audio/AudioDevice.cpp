@@ -75,3 +75,9 @@ int AudioDevice::OneShotChannel() {
 }
 
 }  // namespace qv
+
+// Sanitizer builds: libdbus (which SDL reaches for thread priorities and the screensaver) keeps a buffer for
+// the whole process; it is not ours to free.
+extern "C" __attribute__((weak, visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
