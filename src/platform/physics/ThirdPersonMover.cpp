@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 
@@ -16,6 +17,8 @@ void ThirdPersonMover::Update() {
     if (!controller_) return;
     float dt = Time::deltaTime;
     Vector2 in = inputEnabled ? moveInput : Vector2{};
+    if (inputEnabled && useInputAxes && in.magnitude() < 1e-3f)
+        in = {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")};
     if (in.magnitude() > 1.0f) in = in.normalized();
     Vector3 forward = Vector3::forward(), right = Vector3::right();
     if (Transform* cam = cameraTransform.get()) {

@@ -10,6 +10,7 @@
 #include "platform/physics/ControllerColliderHitHandler.h"
 #include "platform/physics/ThirdPersonCamera.h"
 #include "platform/physics/ThirdPersonMover.h"
+#include "platform/input/Input.h"
 #include "support/TestApp.h"
 
 namespace qv {
@@ -113,6 +114,29 @@ TEST_F(CharacterTest, MoverWalksRelativeToTheCameraAndTheCameraFollows) {
     EXPECT_NEAR(p.z, 0.0f, 0.05f);
     EXPECT_LT(Vector3::Distance(cam.transform().position(), p + follow.worldOffset), 1.0f);
     EXPECT_GT(cam.transform().forward().x, 0.8f);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(CharacterTest, KeyboardAxesDriveTheMoverWhileTheStickIsCentred) {
+    Input::Reset();
+    app.Run(1.0);
+    Input::InjectKey(KeyCode::W, true);
+    app.Run(1.0);
+    Input::InjectKey(KeyCode::W, false);
+    app.Run(0.5);
+    EXPECT_GT(player->transform().position().z, 2.0f);
+    float z = player->transform().position().z;
+    mover->useInputAxes = false;
+    Input::InjectKey(KeyCode::W, true);
+    app.Run(1.0);
+    Input::InjectKey(KeyCode::W, false);
+    EXPECT_NEAR(player->transform().position().z, z, 0.01f);
+    Input::Reset();
 }
 
 }  // namespace
