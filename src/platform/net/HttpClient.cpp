@@ -23,7 +23,23 @@ HttpClient& HttpClient::Default() {
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Make(const std::string& url, const HttpOptions& options) {
-    return std::shared_ptr<HttpRequest>(new HttpRequest(url, options, core_));
+    auto request = std::shared_ptr<HttpRequest>(new HttpRequest(url, options, core_));
+    std::lock_guard<std::mutex> lock(issuedMutex_);
+    std::erase_if(issued_, [](const std::weak_ptr<HttpRequest>& w) {
+        auto r = w.lock();
+        return !r || r->isDone();
+    });
+    issued_.push_back(request);
+    return request;
+}
+
+bool HttpClient::HasRequestsInFlight() {
+    std::lock_guard<std::mutex> lock(issuedMutex_);
+    std::erase_if(issued_, [](const std::weak_ptr<HttpRequest>& w) {
+        auto r = w.lock();
+        return !r || r->isDone();
+    });
+    return !issued_.empty();
 }
 
 void HttpClient::FailAtOnce(HttpRequest& request, const std::string& error) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/HttpOptions.h"
 #include "platform/net/HttpRequest.h"
@@ -47,6 +48,10 @@ public:
     void Shutdown();
     bool isShutDown() const;
 
+    // True while a request made through this client (and still referenced) has not finished. The headless
+    // runner uses it to keep game time from outrunning the network.
+    bool HasRequestsInFlight();
+
 private:
     std::shared_ptr<HttpRequest> Make(const std::string& url, const HttpOptions& options);
     static void FailAtOnce(HttpRequest& request, const std::string& error);
@@ -54,6 +59,8 @@ private:
     std::shared_ptr<HttpClientCore> core_;
     std::thread thread_;
     std::mutex shutdownMutex_;
+    std::mutex issuedMutex_;
+    std::vector<std::weak_ptr<HttpRequest>> issued_;
 };
 
 }  // namespace qv
