@@ -162,8 +162,12 @@ void BuildCanvas(Scene& scene, DemoController& demo) {
     list.GetComponent<Image>()->color = Color(1, 1, 1, 0.55f);
     const int rows = 12;
     list.content->sizeDelta = {0, rows * 48.0f + 8};
+    // Rows in several languages and scripts (letters the packaged font lacks come from the fallbacks).
+    const char* labels[rows] = {"Row 1", "Fila 2", "Zeile 3", "\u0420\u044f\u0434 4", "\u0938\u092a\u0902\u0915\u094d\u0924\u093f 5",
+                                "\u0635\u0641 6", "Rang\u00e9e 7", "\u03a3\u03b5\u03b9\u03c1\u03ac 8", "Riga 9",
+                                "\u09b8\u09be\u09b0\u09bf 10", "Rad 11", "\u0a95\u0aa4\u0abe\u0ab0 12"};
     for (int i = 0; i < rows; ++i) {
-        Button& row = UI::CreateButton(list.content->gameObject(), "Row " + std::to_string(i), "Row " + std::to_string(i + 1),
+        Button& row = UI::CreateButton(list.content->gameObject(), "Row " + std::to_string(i), labels[i],
                                        {0, -8 - 48.0f * i}, {-16, 42});
         RectTransform& rt = RectTransform::Of(row.gameObject());
         rt.anchorMin = {0, 1};

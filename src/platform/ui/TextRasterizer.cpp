@@ -86,14 +86,7 @@ std::shared_ptr<Texture> TextRasterizer::Render(Font& font, const std::vector<st
     std::vector<SDL_Surface*> surfaces;
     int width = 1;
     for (const auto& l : lines) {
-        SDL_Surface* s = nullptr;
-        if (!l.empty()) {
-            SDL_Surface* raw = TTF_RenderUTF8_Blended(f, l.c_str(), SDL_Color{255, 255, 255, 255});
-            if (raw) {
-                s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-                SDL_FreeSurface(raw);
-            }
-        }
+        SDL_Surface* s = font.RenderLine(l, px);
         surfaces.push_back(s);
         if (s) width = std::max(width, s->w);
     }

@@ -1,6 +1,8 @@
 // Anchors, pivots and canvas scaling at landscape and portrait screens.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "UiTestSupport.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -109,6 +111,22 @@ TEST_F(UiTest, TextWrapsAtItsWidthAndKeepsExplicitLines) {
     Canvas::ForceUpdateCanvases();
     EXPECT_LT(t.effectiveFontSize(), 24);
     EXPECT_LE(Font::Default()->MeasureWidth(t.text, t.effectiveFontSize()), 100);
+}
+
+TEST_F(UiTest, LettersTheFontLacksComeFromFallbackFonts) {
+    auto font = Font::Default();
+    const unsigned devanagariNa = 0x0928;
+    ASSERT_FALSE(font->HasGlyph(devanagariNa, 24));
+    bool haveFallback = false;
+    for (auto& f : Font::Fallbacks()) haveFallback = haveFallback || f->HasGlyph(devanagariNa, 24);
+    if (!haveFallback) GTEST_SKIP() << "no font with Devanagari installed";
+    const std::string namaste = "\u0928\u092e\u0938\u094d\u0924\u0947";
+    EXPECT_GT(font->MeasureWidth(namaste, 24), 30);
+    // Drawn letters have coverage (not empty boxes of the primary font only).
+    SDL_Surface* s = font->RenderLine("Hi " + namaste, 24);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(s->w, font->MeasureWidth("Hi ", 24) + 30);
+    SDL_FreeSurface(s);
 }
 
 }  // namespace
