@@ -42,11 +42,17 @@ void BuildScene(Scene& scene) {
     GameObject& sun = scene.CreateGameObject("Sun");
     sun.transform().SetEulerAngles({50, -30, 0});
     sun.AddComponent<Light>().shadowDistance = 120;
-    scene.CreateGameObject("Ground").AddComponent<MeshRenderer>(Mesh::Plane(200, 200), Material::Create(Color(0.8f, 0.85f, 0.8f)));
-    std::vector<std::shared_ptr<Mesh>> meshes = {Mesh::Box(), Mesh::Sphere(0.5f, 16, 12), Mesh::Cylinder(0.4f, 1.2f, 16),
-                                                 Mesh::Cone(0.5f, 1, 16), Mesh::Capsule(0.35f, 1.2f, 16), Mesh::Wedge()};
+    scene.CreateGameObject("Ground").AddComponent<MeshRenderer>(Mesh::Plane(200, 200),
+                                                                Material::Create(Color(0.8f, 0.85f, 0.8f)));
+    std::vector<std::shared_ptr<Mesh>> meshes = {Mesh::Box(),
+                                                 Mesh::Sphere(0.5f, 16, 12),
+                                                 Mesh::Cylinder(0.4f, 1.2f, 16),
+                                                 Mesh::Cone(0.5f, 1, 16),
+                                                 Mesh::Capsule(0.35f, 1.2f, 16),
+                                                 Mesh::Wedge()};
     std::vector<std::shared_ptr<Material>> mats;
-    for (int i = 0; i < 8; ++i) mats.push_back(Material::Create(Color(0.3f + 0.08f * i, 0.8f - 0.07f * i, 0.5f)));
+    for (int i = 0; i < 8; ++i)
+        mats.push_back(Material::Create(Color(0.3f + 0.08f * i, 0.8f - 0.07f * i, 0.5f)));
     for (int i = 0; i < kPrimitives; ++i) {
         GameObject& go = scene.CreateGameObject("P" + std::to_string(i));
         int x = i % 50, z = i / 50;
@@ -55,8 +61,11 @@ void BuildScene(Scene& scene) {
         go.AddComponent<Spin>().speed = 10.0f + i % 7;
     }
     Canvas& canvas = UI::CreateCanvas(scene, "Canvas");
-    for (int i = 0; i < 10; ++i) UI::CreateButton(canvas.gameObject(), "B" + std::to_string(i), "Button", {-540.0f + 120 * i, -300}, {110, 50});
-    UI::CreateText(canvas.gameObject(), "Title", "2,000 primitives", 30, Color::white(), TextAnchor::UpperLeft, {-400, 320}, {500, 40});
+    for (int i = 0; i < 10; ++i)
+        UI::CreateButton(canvas.gameObject(), "B" + std::to_string(i), "Button", {-540.0f + 120 * i, -300},
+                         {110, 50});
+    UI::CreateText(canvas.gameObject(), "Title", "2,000 primitives", 30, Color::white(),
+                   TextAnchor::UpperLeft, {-400, 320}, {500, 40});
 }
 
 struct Result {
@@ -89,8 +98,8 @@ int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     int warmup = 5;
     Result headless = RunHeadless(warmup, frames);
-    std::printf("headless  : %d primitives, %d frames: mean %.2f ms, best %.2f ms\n", kPrimitives, frames, headless.meanMs,
-                headless.minMs);
+    std::printf("headless  : %d primitives, %d frames: mean %.2f ms, best %.2f ms\n", kPrimitives, frames,
+                headless.meanMs, headless.minMs);
 
     WindowRunner window;
     WindowRunner::Options o;
@@ -112,10 +121,10 @@ int main(int argc, char** argv) {
         window.Frame(1.0 / 60);
         glFinish();  // count the GPU's (here: the software rasteriser's) work in the frame
     });
-    std::printf("rendered  : %d primitives at %dx%d on \"%s\", %d frames: mean %.2f ms, best %.2f ms\n", kPrimitives,
-                window.drawableWidth(), window.drawableHeight(), window.glRenderer().c_str(), frames, drawn.meanMs,
-                drawn.minMs);
-    std::printf("ratio     : rendered / headless = %.1f (drawing costs %.2f ms a frame)\n", drawn.meanMs / headless.meanMs,
-                drawn.meanMs - headless.meanMs);
+    std::printf("rendered  : %d primitives at %dx%d on \"%s\", %d frames: mean %.2f ms, best %.2f ms\n",
+                kPrimitives, window.drawableWidth(), window.drawableHeight(), window.glRenderer().c_str(),
+                frames, drawn.meanMs, drawn.minMs);
+    std::printf("ratio     : rendered / headless = %.1f (drawing costs %.2f ms a frame)\n",
+                drawn.meanMs / headless.meanMs, drawn.meanMs - headless.meanMs);
     return 0;
 }

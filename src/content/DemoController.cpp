@@ -11,7 +11,8 @@ namespace qv {
 void DemoController::OnSoundButton() {
     ++clicks;
     if (auto* s = clickSource.get()) s->Play();
-    if (auto* t = statusText.get()) t->text = "Clicked " + std::to_string(clicks) + (clicks == 1 ? " time" : " times");
+    if (auto* t = statusText.get())
+        t->text = "Clicked " + std::to_string(clicks) + (clicks == 1 ? " time" : " times");
 }
 
 void DemoController::OnShadowsToggle(bool on) {
@@ -19,10 +20,13 @@ void DemoController::OnShadowsToggle(bool on) {
 }
 
 void DemoController::OnQuality(int index) {
-    if (auto* t = statusText.get()) t->text = index == 0 ? "Quality: low" : (index == 1 ? "Quality: medium" : "Quality: high");
+    if (auto* t = statusText.get())
+        t->text = index == 0 ? "Quality: low" : (index == 1 ? "Quality: medium" : "Quality: high");
 }
 
-void DemoController::OnRingTurned() { ++ringTurns; }
+void DemoController::OnRingTurned() {
+    ++ringTurns;
+}
 
 void DemoController::Update() {
     Vector2 v = joystick ? joystick->value() : Vector2{};

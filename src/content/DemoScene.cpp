@@ -34,8 +34,8 @@ std::shared_ptr<Texture> AssetTexture(const char* name) {
     return Texture::FromFile((std::filesystem::path(QUORVANTA_ASSETS_DIR) / "textures" / name).string());
 }
 
-GameObject& Prop(Scene& scene, const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
-                 Vector3 pos, Vector3 euler = {}, Vector3 scale = {1, 1, 1}) {
+GameObject& Prop(Scene& scene, const std::string& name, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> mat, Vector3 pos, Vector3 euler = {}, Vector3 scale = {1, 1, 1}) {
     GameObject& go = scene.CreateGameObject(name);
     go.transform().SetPosition(pos);
     go.transform().SetEulerAngles(euler);
@@ -129,14 +129,15 @@ void BuildCanvas(Scene& scene, DemoController& demo) {
     Canvas& canvas = UI::CreateCanvas(scene, "Canvas", 0, {1280, 720});
     GameObject& root = canvas.gameObject();
 
-    Text& title = UI::CreateText(root, "Title", "Quorvanta engine demo", 30, Color::white(), TextAnchor::UpperLeft,
-                                 {24, -20}, {400, 80});
+    Text& title = UI::CreateText(root, "Title", "Quorvanta engine demo", 30, Color::white(),
+                                 TextAnchor::UpperLeft, {24, -20}, {400, 80});
     title.fontStyle = FontStyle::Bold;
     title.rectTransform().anchorMin = title.rectTransform().anchorMax = {0, 1};
     title.rectTransform().pivot = {0, 1};
 
     // A progress bar at the top right that fills in a loop.
-    Image& barBack = UI::CreateImage(root, "Progress", Color(0, 0, 0, 0.45f), {-24, -28}, {200, 26}, UI::RoundedSprite());
+    Image& barBack =
+        UI::CreateImage(root, "Progress", Color(0, 0, 0, 0.45f), {-24, -28}, {200, 26}, UI::RoundedSprite());
     barBack.rectTransform().anchorMin = barBack.rectTransform().anchorMax = {1, 1};
     barBack.rectTransform().pivot = {1, 1};
     Image& bar = UI::CreateImage(barBack.gameObject(), "Fill", Color(0.35f, 0.85f, 0.45f), {}, {0, 0});
@@ -146,7 +147,8 @@ void BuildCanvas(Scene& scene, DemoController& demo) {
     Tweens::FillAmountTo(bar, 1, 3)->SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
 
     // A radial timer beside it.
-    Image& radial = UI::CreateImage(root, "Timer", Color(1, 0.8f, 0.2f), {-236, -20}, {40, 40}, UI::CircleSprite());
+    Image& radial =
+        UI::CreateImage(root, "Timer", Color(1, 0.8f, 0.2f), {-236, -20}, {40, 40}, UI::CircleSprite());
     radial.rectTransform().anchorMin = radial.rectTransform().anchorMax = {1, 1};
     radial.rectTransform().pivot = {1, 1};
     radial.type = Image::Type::Filled;
@@ -157,15 +159,25 @@ void BuildCanvas(Scene& scene, DemoController& demo) {
 
     // Left: a scroll view of rows.
     ScrollRect& list = UI::CreateScrollView(root, "List", {24, 60}, {260, 280}, false, true);
-    RectTransform::Of(list.gameObject()).anchorMin = RectTransform::Of(list.gameObject()).anchorMax = {0, 0.5f};
+    RectTransform::Of(list.gameObject()).anchorMin =
+        RectTransform::Of(list.gameObject()).anchorMax = {0, 0.5f};
     RectTransform::Of(list.gameObject()).pivot = {0, 0.5f};
     list.GetComponent<Image>()->color = Color(1, 1, 1, 0.55f);
     const int rows = 12;
     list.content->sizeDelta = {0, rows * 48.0f + 8};
     // Rows in several languages and scripts (letters the packaged font lacks come from the fallbacks).
-    const char* labels[rows] = {"Row 1", "Fila 2", "Zeile 3", "\u0420\u044f\u0434 4", "\u0938\u092a\u0902\u0915\u094d\u0924\u093f 5",
-                                "\u0635\u0641 6", "Rang\u00e9e 7", "\u03a3\u03b5\u03b9\u03c1\u03ac 8", "Riga 9",
-                                "\u09b8\u09be\u09b0\u09bf 10", "Rad 11", "\u0a95\u0aa4\u0abe\u0ab0 12"};
+    const char* labels[rows] = {"Row 1",
+                                "Fila 2",
+                                "Zeile 3",
+                                "\u0420\u044f\u0434 4",
+                                "\u0938\u092a\u0902\u0915\u094d\u0924\u093f 5",
+                                "\u0635\u0641 6",
+                                "Rang\u00e9e 7",
+                                "\u03a3\u03b5\u03b9\u03c1\u03ac 8",
+                                "Riga 9",
+                                "\u09b8\u09be\u09b0\u09bf 10",
+                                "Rad 11",
+                                "\u0a95\u0aa4\u0abe\u0ab0 12"};
     for (int i = 0; i < rows; ++i) {
         Button& row = UI::CreateButton(list.content->gameObject(), "Row " + std::to_string(i), labels[i],
                                        {0, -8 - 48.0f * i}, {-16, 42});
@@ -176,7 +188,8 @@ void BuildCanvas(Scene& scene, DemoController& demo) {
     }
 
     // Right: toggle, drop-down, picture.
-    GameObject& side = UI::CreateRect(root, "Controls", {-24, 60}, {260, 300}, {1, 0.5f}, {1, 0.5f}).gameObject();
+    GameObject& side =
+        UI::CreateRect(root, "Controls", {-24, 60}, {260, 300}, {1, 0.5f}, {1, 0.5f}).gameObject();
     RectTransform::Of(side).pivot = {1, 0.5f};
     Image& sideBack = UI::CreatePanel(side, "Background", Color(1, 1, 1, 0.6f));
     sideBack.sprite = UI::RoundedSprite();
@@ -201,13 +214,16 @@ void BuildCanvas(Scene& scene, DemoController& demo) {
     (void)caption;
 
     // Bottom: the sound button and its status text.
-    Button& play = UI::CreateButton(root, "SoundButton", "Play sound", {0, 40}, {240, 70}, Color(1, 0.82f, 0.3f));
-    RectTransform::Of(play.gameObject()).anchorMin = RectTransform::Of(play.gameObject()).anchorMax = {0.5f, 0};
+    Button& play =
+        UI::CreateButton(root, "SoundButton", "Play sound", {0, 40}, {240, 70}, Color(1, 0.82f, 0.3f));
+    RectTransform::Of(play.gameObject()).anchorMin =
+        RectTransform::Of(play.gameObject()).anchorMax = {0.5f, 0};
     RectTransform::Of(play.gameObject()).pivot = {0.5f, 0};
     play.onClick += [d] {
         if (d) d->OnSoundButton();
     };
-    Image& statusBack = UI::CreateImage(root, "StatusPanel", Color(0, 0, 0, 0.5f), {0, 122}, {300, 44}, UI::RoundedSprite());
+    Image& statusBack =
+        UI::CreateImage(root, "StatusPanel", Color(0, 0, 0, 0.5f), {0, 122}, {300, 44}, UI::RoundedSprite());
     statusBack.rectTransform().anchorMin = statusBack.rectTransform().anchorMax = {0.5f, 0};
     statusBack.rectTransform().pivot = {0.5f, 0};
     Text& status = UI::CreateText(statusBack.gameObject(), "Status", "Not clicked yet", 26, Color::white(),
@@ -217,15 +233,17 @@ void BuildCanvas(Scene& scene, DemoController& demo) {
 
     // Bottom left: the joystick; bottom right: a disabled button.
     Joystick& stick = UI::CreateJoystick(root, "Joystick", {120, 140}, {180, 180});
-    RectTransform::Of(stick.gameObject()).anchorMin = RectTransform::Of(stick.gameObject()).anchorMax = {0, 0};
+    RectTransform::Of(stick.gameObject()).anchorMin =
+        RectTransform::Of(stick.gameObject()).anchorMax = {0, 0};
     demo.joystick.reset(&stick);
-    Text& axis = UI::CreateText(root, "Axis", "Move +0.00 +0.00", 18, Color(0.1f, 0.1f, 0.1f), TextAnchor::MiddleLeft,
-                                {30, 20}, {220, 26});
+    Text& axis = UI::CreateText(root, "Axis", "Move +0.00 +0.00", 18, Color(0.1f, 0.1f, 0.1f),
+                                TextAnchor::MiddleLeft, {30, 20}, {220, 26});
     axis.rectTransform().anchorMin = axis.rectTransform().anchorMax = {0, 0};
     axis.rectTransform().pivot = {0, 0};
     demo.axisText.reset(&axis);
     Button& locked = UI::CreateButton(root, "LockedButton", "Locked", {-24, 40}, {180, 60});
-    RectTransform::Of(locked.gameObject()).anchorMin = RectTransform::Of(locked.gameObject()).anchorMax = {1, 0};
+    RectTransform::Of(locked.gameObject()).anchorMin =
+        RectTransform::Of(locked.gameObject()).anchorMax = {1, 0};
     RectTransform::Of(locked.gameObject()).pivot = {1, 0};
     locked.interactable = false;
 }

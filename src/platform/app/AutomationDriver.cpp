@@ -23,8 +23,9 @@ namespace qv {
 namespace {
 using json = nlohmann::json;
 
-const char* const kOps[] = {"tap", "press", "release", "key", "wait", "waitFrames", "waitFor", "set", "get", "delete",
-                            "assertActive", "assertText", "assertScene", "screenshot", "dump", "loadScene"};
+const char* const kOps[] = {"tap",         "press",      "release", "key",      "wait",         "waitFrames",
+                            "waitFor",     "set",        "get",     "delete",   "assertActive", "assertText",
+                            "assertScene", "screenshot", "dump",    "loadScene"};
 
 std::string OpOf(const json& spec) {
     for (const char* op : kOps)
@@ -135,8 +136,10 @@ void AutomationDriver::Finish(bool ok, json extra) {
     r["ok"] = ok;
     for (auto& [k, v] : extra.items()) r[k] = v;
     out_ << r.dump() << std::endl;
-    if (ok) ++passed_;
-    else ++failures_;
+    if (ok)
+        ++passed_;
+    else
+        ++failures_;
     inStep_ = false;
     framesLeft_ = 0;
     untilTime_ = deadline_ = -1;
@@ -236,8 +239,10 @@ void AutomationDriver::Start(const Step& s) {
             if (k == KeyCode::None) return Fail("unknown key " + name);
             Input::InjectKey(k, true);
             double hold = j.value("hold", 0.0);
-            if (hold > 0) untilTime_ = Time::unscaledTime + hold;
-            else framesLeft_ = 1;
+            if (hold > 0)
+                untilTime_ = Time::unscaledTime + hold;
+            else
+                framesLeft_ = 1;
             then_.push_back([this, k] {
                 untilTime_ = -1;
                 Input::InjectKey(k, false);
@@ -268,22 +273,29 @@ void AutomationDriver::Start(const Step& s) {
         if (op == "set") {
             std::string key = j.at("set").get<std::string>();
             report_["key"] = key;
-            if (j.contains("int")) PlayerPrefs::SetInt(key, j["int"].get<int>());
-            else if (j.contains("float")) PlayerPrefs::SetFloat(key, j["float"].get<float>());
-            else if (j.contains("string")) PlayerPrefs::SetString(key, j["string"].get<std::string>());
-            else return Fail("set needs \"int\", \"float\" or \"string\"");
+            if (j.contains("int"))
+                PlayerPrefs::SetInt(key, j["int"].get<int>());
+            else if (j.contains("float"))
+                PlayerPrefs::SetFloat(key, j["float"].get<float>());
+            else if (j.contains("string"))
+                PlayerPrefs::SetString(key, j["string"].get<std::string>());
+            else
+                return Fail("set needs \"int\", \"float\" or \"string\"");
             return Finish(true);
         }
         if (op == "get") {
             std::string key = j.at("get").get<std::string>();
-            json extra{{"key", key}, {"exists", PlayerPrefs::HasKey(key)}, {"int", PlayerPrefs::GetInt(key)},
-                       {"float", PlayerPrefs::GetFloat(key)}, {"string", PlayerPrefs::GetString(key)}};
+            json extra{{"key", key},
+                       {"exists", PlayerPrefs::HasKey(key)},
+                       {"int", PlayerPrefs::GetInt(key)},
+                       {"float", PlayerPrefs::GetFloat(key)},
+                       {"string", PlayerPrefs::GetString(key)}};
             if (j.contains("equals")) {
                 const json& want = j["equals"];
-                bool ok = want.is_number_integer()   ? PlayerPrefs::GetInt(key) == want.get<int>()
-                          : want.is_number()         ? PlayerPrefs::GetFloat(key) == want.get<float>()
-                          : want.is_string()         ? PlayerPrefs::GetString(key) == want.get<std::string>()
-                                                     : false;
+                bool ok = want.is_number_integer() ? PlayerPrefs::GetInt(key) == want.get<int>()
+                          : want.is_number()       ? PlayerPrefs::GetFloat(key) == want.get<float>()
+                          : want.is_string()       ? PlayerPrefs::GetString(key) == want.get<std::string>()
+                                                   : false;
                 extra["expected"] = want;
                 if (!ok) return Fail("preference differs", extra);
             }

@@ -7,11 +7,10 @@
 // The driver runs between frames: the main loop calls BeforeFrame() before each frame until it returns
 // false. It works headless; screenshots then need a window and are reported as skipped.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace qv {
 
@@ -19,7 +18,8 @@ class GameObject;
 
 class AutomationDriver {
 public:
-    using ScreenshotFn = std::function<void(const std::string& path, std::function<void(bool, const std::string&)> done)>;
+    using ScreenshotFn =
+        std::function<void(const std::string& path, std::function<void(bool, const std::string&)> done)>;
 
     explicit AutomationDriver(std::ostream& out);
     // False (with the line and reason in `error`) when a line is not a JSON object.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/app/AppOptions.h"
@@ -30,8 +29,10 @@ namespace qv {
 namespace {
 bool LoadFirstScene(Engine& engine, const AppOptions& o) {
     try {
-        if (o.scene.empty()) engine.LoadSceneNow(0);
-        else engine.LoadSceneNow(o.scene);
+        if (o.scene.empty())
+            engine.LoadSceneNow(0);
+        else
+            engine.LoadSceneNow(o.scene);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return false;
@@ -47,8 +48,8 @@ bool LimitsReached(const AppOptions& o, long long frame, bool scripted) {
 }
 
 void PrintSummary(Engine& engine, long long frames) {
-    std::printf("{\"scene\":\"%s\",\"frames\":%lld,\"seconds\":%.3f}\n", engine.activeScene().name().c_str(), frames,
-                Time::unscaledTime);
+    std::printf("{\"scene\":\"%s\",\"frames\":%lld,\"seconds\":%.3f}\n", engine.activeScene().name().c_str(),
+                frames, Time::unscaledTime);
     std::fflush(stdout);
 }
 
@@ -56,7 +57,9 @@ int RunHeadless(const AppOptions& o, AutomationDriver* driver) {
     Application::isHeadless = true;
     Screen::SetResolution(o.width, o.height);
     if (o.screenshot) {
-        std::fprintf(stderr, "--screenshot needs a window; run without --headless (under xvfb-run without a display)\n");
+        std::fprintf(
+            stderr,
+            "--screenshot needs a window; run without --headless (under xvfb-run without a display)\n");
         return 3;
     }
     HeadlessRunner runner(o.frameTime);
@@ -96,9 +99,10 @@ int RunWindowed(const AppOptions& o, AutomationDriver* driver) {
     Engine& engine = runner.engine();
     PlatformServices::Start(o, engine);
     if (driver)
-        driver->SetScreenshotHandler([&runner](const std::string& path, std::function<void(bool, const std::string&)> done) {
-            runner.RequestScreenshot(path, std::move(done));
-        });
+        driver->SetScreenshotHandler(
+            [&runner](const std::string& path, std::function<void(bool, const std::string&)> done) {
+                runner.RequestScreenshot(path, std::move(done));
+            });
     if (!LoadFirstScene(engine, o)) return 2;
     long long frame = 0;
     int status = 0;
@@ -123,8 +127,9 @@ int RunWindowed(const AppOptions& o, AutomationDriver* driver) {
                     std::fprintf(stderr, "screenshot failed: %s\n", err.c_str());
                     status = 1;
                 } else {
-                    std::printf("{\"screenshot\":\"%s\",\"at\":%.3f,\"size\":[%d,%d]}\n", o.screenshot->c_str(),
-                                Time::unscaledTime, runner.drawableWidth(), runner.drawableHeight());
+                    std::printf("{\"screenshot\":\"%s\",\"at\":%.3f,\"size\":[%d,%d]}\n",
+                                o.screenshot->c_str(), Time::unscaledTime, runner.drawableWidth(),
+                                runner.drawableHeight());
                 }
             });
         }

@@ -16,25 +16,41 @@ namespace qv {
 namespace {
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        default:
+            return KeyCode::None;
     }
 }
 }  // namespace
@@ -47,7 +63,8 @@ public:
         runner.ui_->Render(runner.width_, runner.height_);
         if (!runner.screenshotPath_.empty()) {
             std::string error;
-            bool ok = Screenshot::CaptureFramebuffer(runner.width_, runner.height_, runner.screenshotPath_, &error);
+            bool ok =
+                Screenshot::CaptureFramebuffer(runner.width_, runner.height_, runner.screenshotPath_, &error);
             runner.screenshotPath_.clear();
             auto done = std::move(runner.screenshotDone_);
             runner.screenshotDone_ = nullptr;
@@ -80,7 +97,8 @@ bool WindowRunner::Open(const Options& o, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0) |
                    (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                               o.height, flags);
     if (!window_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -96,7 +114,8 @@ bool WindowRunner::Open(const Options& o, std::string* error) {
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UIRenderer>();
     std::string shaderError;
-    if (!scene_->Initialize(GLSLDialect::Desktop330, &shaderError) || !ui_->Initialize(GLSLDialect::Desktop330, &shaderError)) {
+    if (!scene_->Initialize(GLSLDialect::Desktop330, &shaderError) ||
+        !ui_->Initialize(GLSLDialect::Desktop330, &shaderError)) {
         if (error) *error = "shaders: " + shaderError;
         return false;
     }
@@ -122,7 +141,8 @@ bool WindowRunner::PumpEvents() {
     bool open = true;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);
-    float sx = static_cast<float>(width_) / std::max(1, winW), sy = static_cast<float>(height_) / std::max(1, winH);
+    float sx = static_cast<float>(width_) / std::max(1, winW),
+          sy = static_cast<float>(height_) / std::max(1, winH);
     auto toScreen = [&](int x, int y) { return Vector2{x * sx, height_ - y * sy}; };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -132,13 +152,19 @@ bool WindowRunner::PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: Resize(); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.SetApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Resize();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine_.SetApplicationFocus(true);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         Input::ReleaseAll();
                         engine_.SetApplicationFocus(false);
                         break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine_.SetApplicationPaused(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        engine_.SetApplicationPaused(true);
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
                         if (engine_.applicationPaused()) engine_.SetApplicationPaused(false);
                         break;
@@ -149,12 +175,14 @@ bool WindowRunner::PumpEvents() {
                 if (!e.key.repeat) Input::InjectKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectMouseMove(toScreen(e.motion.x, e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::InjectMouseMove(toScreen(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                int b = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+                int b =
+                    e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
                 Input::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, toScreen(e.button.x, e.button.y));
                 break;
             }
@@ -167,14 +195,19 @@ bool WindowRunner::PumpEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down
-                                                           : (e.type == SDL_FINGERUP ? PointerAction::Up : PointerAction::Move);
+                PointerAction a = e.type == SDL_FINGERDOWN
+                                      ? PointerAction::Down
+                                      : (e.type == SDL_FINGERUP ? PointerAction::Up : PointerAction::Move);
                 Input::InjectTouch(static_cast<int>(e.tfinger.fingerId), a,
                                    {e.tfinger.x * width_, height_ - e.tfinger.y * height_});
                 break;
             }
-            case SDL_APP_WILLENTERBACKGROUND: engine_.SetApplicationPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: engine_.SetApplicationPaused(false); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                engine_.SetApplicationPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                engine_.SetApplicationPaused(false);
+                break;
         }
     }
     return open;
@@ -185,7 +218,8 @@ void WindowRunner::Frame(double dt) {
     SDL_GL_SwapWindow(window_);
 }
 
-void WindowRunner::RequestScreenshot(const std::string& path, std::function<void(bool, const std::string&)> done) {
+void WindowRunner::RequestScreenshot(const std::string& path,
+                                     std::function<void(bool, const std::string&)> done) {
     screenshotPath_ = path;
     screenshotDone_ = std::move(done);
 }

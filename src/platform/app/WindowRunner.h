@@ -35,7 +35,8 @@ public:
     // One frame of dt seconds, drawn and presented.
     void Frame(double dt);
     // Writes the next drawn frame to a PNG; the result arrives after that frame.
-    void RequestScreenshot(const std::string& path, std::function<void(bool ok, const std::string& error)> done);
+    void RequestScreenshot(const std::string& path,
+                           std::function<void(bool ok, const std::string& error)> done);
     int drawableWidth() const { return width_; }
     int drawableHeight() const { return height_; }
     std::string glRenderer() const;

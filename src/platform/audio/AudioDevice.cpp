@@ -11,7 +11,7 @@ namespace qv {
 namespace {
 bool opened = false;
 bool tried = false;
-std::vector<bool> used;      // channels owned by sources
+std::vector<bool> used;  // channels owned by sources
 int nextOneShot = 0;
 constexpr int kOneShotChannels = 8;  // the first channels serve one-shots in turn
 }  // namespace
@@ -26,7 +26,8 @@ bool AudioDevice::Open() {
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Write(LogLevel::Warning, std::string("Audio: no audio device, playing silently: ") + Mix_GetError());
+        Log::Write(LogLevel::Warning,
+                   std::string("Audio: no audio device, playing silently: ") + Mix_GetError());
         return false;
     }
     Mix_AllocateChannels(32);
@@ -45,7 +46,9 @@ void AudioDevice::Close() {
     used.clear();
 }
 
-bool AudioDevice::isOpen() { return opened; }
+bool AudioDevice::isOpen() {
+    return opened;
+}
 
 int AudioDevice::AllocateChannel() {
     if (!Open()) return -1;

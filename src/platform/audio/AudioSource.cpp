@@ -72,7 +72,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     if (!oneShot) return;
     int c = AudioDevice::OneShotChannel();
     if (c >= 0 && oneShot->chunk()) {
-        Mix_Volume(c, static_cast<int>(std::lround(effectiveVolume() * Mathf::Clamp01(volumeScale) * MIX_MAX_VOLUME)));
+        Mix_Volume(c, static_cast<int>(
+                          std::lround(effectiveVolume() * Mathf::Clamp01(volumeScale) * MIX_MAX_VOLUME)));
         Mix_PlayChannel(c, oneShot->chunk(), 0);
     }
     lastStarted_ = oneShot;
@@ -100,13 +101,17 @@ float AudioSource::time() const {
 void AudioSource::LateUpdate() {
     ApplyVolume();
     if (channel_ >= 0 && AudioDevice::isOpen() && playing_ && !paused_) {
-        if (AudioListener::pause) Mix_Pause(channel_);
-        else Mix_Resume(channel_);
+        if (AudioListener::pause)
+            Mix_Pause(channel_);
+        else
+            Mix_Resume(channel_);
     }
     if (playing_ && !loop && !paused_ && !isPlaying()) playing_ = false;
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     AudioDevice::FreeChannel(channel_);

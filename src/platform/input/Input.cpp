@@ -16,7 +16,7 @@ enum class Kind { Key, MouseMove, MouseButton, Scroll, Touch };
 struct Pending {
     long long frame;
     Kind kind;
-    int code;       // key, button or finger
+    int code;  // key, button or finger
     bool down;
     PointerAction action;
     Vector2 pos;
@@ -142,7 +142,8 @@ void Input::Sync() {
                     s.held[key] = p.down;
                 }
                 // The user interface follows the left button only.
-                if (p.code == 0) s.frameEvents.push_back({-1, p.down ? PointerAction::Down : PointerAction::Up, p.pos});
+                if (p.code == 0)
+                    s.frameEvents.push_back({-1, p.down ? PointerAction::Down : PointerAction::Up, p.pos});
                 break;
             case Kind::Scroll:
                 s.scroll += p.scroll;
@@ -181,8 +182,10 @@ void Input::Sync() {
     if (s.scrollFrame != f) s.scroll = 0;
     float dt = static_cast<float>(std::max(0.0, Time::unscaledTime - s.lastAxisTime));
     s.lastAxisTime = Time::unscaledTime;
-    s.axisH = Smooth(s.axisH, RawAxis(s.held, KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D), dt);
-    s.axisV = Smooth(s.axisV, RawAxis(s.held, KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W), dt);
+    s.axisH =
+        Smooth(s.axisH, RawAxis(s.held, KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D), dt);
+    s.axisV =
+        Smooth(s.axisV, RawAxis(s.held, KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W), dt);
 }
 
 bool Input::GetKey(KeyCode k) {
@@ -218,7 +221,8 @@ float Input::GetAxis(const std::string& name) {
 float Input::GetAxisRaw(const std::string& name) {
     Sync();
     auto& h = S().held;
-    if (name == "Horizontal") return RawAxis(h, KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D);
+    if (name == "Horizontal")
+        return RawAxis(h, KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D);
     if (name == "Vertical") return RawAxis(h, KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W);
     return 0;
 }
@@ -263,11 +267,15 @@ void Input::InjectKey(KeyCode k, bool down) {
     if (k == KeyCode::None || k == KeyCode::Count) return;
     Push({0, Kind::Key, static_cast<int>(k), down, PointerAction::Move, {}, 0});
 }
-void Input::InjectMouseMove(Vector2 p) { Push({0, Kind::MouseMove, 0, false, PointerAction::Move, p, 0}); }
+void Input::InjectMouseMove(Vector2 p) {
+    Push({0, Kind::MouseMove, 0, false, PointerAction::Move, p, 0});
+}
 void Input::InjectMouseButton(int button, bool down, Vector2 p) {
     Push({0, Kind::MouseButton, button, down, down ? PointerAction::Down : PointerAction::Up, p, 0});
 }
-void Input::InjectScroll(float delta, Vector2 p) { Push({0, Kind::Scroll, 0, false, PointerAction::Move, p, delta}); }
+void Input::InjectScroll(float delta, Vector2 p) {
+    Push({0, Kind::Scroll, 0, false, PointerAction::Move, p, delta});
+}
 void Input::InjectTouch(int fingerId, PointerAction action, Vector2 p) {
     Push({0, Kind::Touch, fingerId, action == PointerAction::Down, action, p, 0});
 }
@@ -279,10 +287,13 @@ void Input::ReleaseAll() {
     {
         std::lock_guard lock(s.mutex);
         for (int k = 0; k < kKeys; ++k)
-            if (s.held[k] && k < static_cast<int>(KeyCode::Mouse0)) ups.push_back({0, Kind::Key, k, false, PointerAction::Up, {}, 0});
+            if (s.held[k] && k < static_cast<int>(KeyCode::Mouse0))
+                ups.push_back({0, Kind::Key, k, false, PointerAction::Up, {}, 0});
         for (int b = 0; b < 3; ++b)
-            if (s.mouseHeld[b]) ups.push_back({0, Kind::MouseButton, b, false, PointerAction::Up, s.mouse, 0});
-        for (auto& [id, t] : s.touches) ups.push_back({0, Kind::Touch, id, false, PointerAction::Up, t.position, 0});
+            if (s.mouseHeld[b])
+                ups.push_back({0, Kind::MouseButton, b, false, PointerAction::Up, s.mouse, 0});
+        for (auto& [id, t] : s.touches)
+            ups.push_back({0, Kind::Touch, id, false, PointerAction::Up, t.position, 0});
     }
     for (auto& p : ups) Push(p);
 }

@@ -12,12 +12,17 @@ void Animator::AddState(const std::string& name, AnimationClip clip) {
     if (state_.empty()) Enter(name);
 }
 
-void Animator::AddTransition(const std::string& from, const std::string& to, const std::string& trigger, bool whenBool) {
+void Animator::AddTransition(const std::string& from, const std::string& to, const std::string& trigger,
+                             bool whenBool) {
     transitions_.push_back({from, to, trigger, whenBool});
 }
 
-void Animator::SetTrigger(const std::string& name) { triggers_.insert(name); }
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
+void Animator::SetTrigger(const std::string& name) {
+    triggers_.insert(name);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_.erase(name);
+}
 
 bool Animator::GetBool(const std::string& name) const {
     auto it = bools_.find(name);
@@ -56,7 +61,9 @@ void Animator::FireEvents(float from, float to) {
         if (e.time > from && e.time <= to && e.fn) e.fn();
 }
 
-void Animator::Update() { Advance(Time::deltaTime); }
+void Animator::Update() {
+    Advance(Time::deltaTime);
+}
 
 void Animator::Advance(float dt) {
     // Transitions by trigger or bool, checked in the order they were added; a used trigger is consumed.

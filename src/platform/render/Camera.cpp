@@ -19,8 +19,12 @@ void Camera::OnEnable() {
     std::erase(r, this);
     r.push_back(this);
 }
-void Camera::OnDisable() { std::erase(Registry(), this); }
-const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+}
+const std::vector<Camera*>& Camera::allCameras() {
+    return Registry();
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;
@@ -29,7 +33,9 @@ Camera* Camera::main() {
     return best;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width) / static_cast<float>(std::max(1, Screen::height)); }
+float Camera::aspect() const {
+    return static_cast<float>(Screen::width) / static_cast<float>(std::max(1, Screen::height));
+}
 
 Matrix4x4 Camera::viewMatrix() const {
     const Transform& t = transform();

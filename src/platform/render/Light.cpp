@@ -14,7 +14,9 @@ void Light::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
-void Light::OnDisable() { std::erase(Registry(), this); }
+void Light::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 Light* Light::main() {
     for (Light* l : Registry())

@@ -12,7 +12,8 @@ namespace qv {
 class Material {
 public:
     Material() = default;
-    explicit Material(Color c, std::shared_ptr<Texture> tex = nullptr) : color(c), mainTexture(std::move(tex)) {}
+    explicit Material(Color c, std::shared_ptr<Texture> tex = nullptr)
+        : color(c), mainTexture(std::move(tex)) {}
     static std::shared_ptr<Material> Create(Color c, std::shared_ptr<Texture> tex = nullptr) {
         return std::make_shared<Material>(c, std::move(tex));
     }

@@ -26,8 +26,8 @@ struct Builder {
     }
     // A flat quad from four corners (in order around it) with one normal.
     void Face(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n, Vector2 uvScale = {1, 1}) {
-        uint32_t i0 = Vertex(a, n, {0, 0}), i1 = Vertex(b, n, {uvScale.x, 0}), i2 = Vertex(c, n, {uvScale.x, uvScale.y}),
-                 i3 = Vertex(d, n, {0, uvScale.y});
+        uint32_t i0 = Vertex(a, n, {0, 0}), i1 = Vertex(b, n, {uvScale.x, 0}),
+                 i2 = Vertex(c, n, {uvScale.x, uvScale.y}), i3 = Vertex(d, n, {0, uvScale.y});
         Quad(i0, i1, i2, i3);
     }
     std::shared_ptr<Mesh> Done(const char* name) {
@@ -41,15 +41,16 @@ struct Builder {
         for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
             uint32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
             Vector3 n = mesh.normals[a] + mesh.normals[b] + mesh.normals[c];
-            Vector3 face = Vector3::Cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+            Vector3 face =
+                Vector3::Cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
             if (Vector3::Dot(face, n) > 0) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
         }
     }
 };
 
 // Rings of a surface of revolution around Y: profile points (radius, y) with normals (nr, ny).
-void Revolve(Builder& b, const std::vector<Vector2>& profile, const std::vector<Vector2>& normals, int segments,
-             const std::vector<float>& vs) {
+void Revolve(Builder& b, const std::vector<Vector2>& profile, const std::vector<Vector2>& normals,
+             int segments, const std::vector<float>& vs) {
     uint32_t base = static_cast<uint32_t>(b.m->vertices.size());
     int rows = static_cast<int>(profile.size());
     for (int r = 0; r < rows; ++r)
@@ -62,7 +63,8 @@ void Revolve(Builder& b, const std::vector<Vector2>& profile, const std::vector<
         }
     for (int r = 0; r + 1 < rows; ++r)
         for (int s = 0; s < segments; ++s) {
-            uint32_t i0 = base + r * (segments + 1) + s, i1 = i0 + 1, i2 = i0 + segments + 2, i3 = i0 + segments + 1;
+            uint32_t i0 = base + r * (segments + 1) + s, i1 = i0 + 1, i2 = i0 + segments + 2,
+                     i3 = i0 + segments + 1;
             b.Quad(i0, i1, i2, i3);
         }
 }
@@ -73,7 +75,8 @@ void Cap(Builder& b, float radius, float y, bool up, int segments) {
     uint32_t first = static_cast<uint32_t>(b.m->vertices.size());
     for (int s = 0; s <= segments; ++s) {
         float a = 2 * kPi * s / segments;
-        b.Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+        b.Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n,
+                 {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
     for (int s = 0; s < segments; ++s) b.Tri(c, first + s, first + s + 1);
 }
@@ -234,7 +237,9 @@ std::shared_ptr<Mesh> Mesh::Merge(const std::vector<Part>& parts) {
         Matrix4x4 normalM = p.transform.inverse().transpose();
         for (size_t i = 0; i < p.mesh->vertices.size(); ++i) {
             m->vertices.push_back(p.transform.MultiplyPoint3x4(p.mesh->vertices[i]));
-            m->normals.push_back(i < p.mesh->normals.size() ? normalM.MultiplyVector(p.mesh->normals[i]).normalized() : Vector3::up());
+            m->normals.push_back(i < p.mesh->normals.size()
+                                     ? normalM.MultiplyVector(p.mesh->normals[i]).normalized()
+                                     : Vector3::up());
             m->uv.push_back(i < p.mesh->uv.size() ? p.mesh->uv[i] : Vector2{});
         }
         for (uint32_t t : p.mesh->triangles) m->triangles.push_back(base + t);
@@ -263,16 +268,19 @@ unsigned Mesh::GLVertexArray() {
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)), triangles.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)),
+                 triangles.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     uploaded_ = revision_;
     glGeneration_ = GLContext::generation();

@@ -31,9 +31,11 @@ public:
     static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24);
-    static std::shared_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f, int tilesX = 1, int tilesZ = 1);
+    static std::shared_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f, int tilesX = 1,
+                                       int tilesZ = 1);
     // A flat ring (a tyre, a hoop) around Y: a torus with the given radii.
-    static std::shared_ptr<Mesh> Ring(float radius = 1.0f, float tube = 0.15f, int segments = 32, int sides = 12);
+    static std::shared_ptr<Mesh> Ring(float radius = 1.0f, float tube = 0.15f, int segments = 32,
+                                      int sides = 12);
     // A quad in XY facing -Z, width x height, centred.
     static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f);
 

@@ -11,7 +11,8 @@ namespace qv {
 class MeshRenderer : public Renderable {
 public:
     MeshRenderer() = default;
-    MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)), material(std::move(mat)) {}
+    MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
+        : mesh(std::move(m)), material(std::move(mat)) {}
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;  // shared: changing it changes every user
     bool castShadows = true;

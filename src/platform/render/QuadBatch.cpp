@@ -26,9 +26,11 @@ bool QuadBatch::Initialize(GLSLDialect dialect, std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -51,7 +53,8 @@ void QuadBatch::Begin(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void QuadBatch::Add(Texture* texture, const Vector2 pos[4], const Vector2 uv[4], Color c, const std::optional<Rect>& clip) {
+void QuadBatch::Add(Texture* texture, const Vector2 pos[4], const Vector2 uv[4], Color c,
+                    const std::optional<Rect>& clip) {
     if (!texture) texture = Texture::White().get();
     if (texture != texture_ || clip != clip_) {
         Flush();
@@ -76,7 +79,8 @@ void QuadBatch::Flush() {
     program_.Use();
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / 8));
     ++drawCalls_;
     vertices_.clear();

@@ -17,7 +17,8 @@ public:
     ~QuadBatch();
     bool Initialize(GLSLDialect dialect, std::string* error);
     void Begin(int width, int height);
-    void Add(Texture* texture, const Vector2 pos[4], const Vector2 uv[4], Color color, const std::optional<Rect>& clip);
+    void Add(Texture* texture, const Vector2 pos[4], const Vector2 uv[4], Color color,
+             const std::optional<Rect>& clip);
     void End();
     int drawCalls() const { return drawCalls_; }
 

@@ -16,8 +16,12 @@ void Renderable::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
-void Renderable::OnDisable() { std::erase(Registry(), this); }
-const std::vector<Renderable*>& Renderable::All() { return Registry(); }
+void Renderable::OnDisable() {
+    std::erase(Registry(), this);
+}
+const std::vector<Renderable*>& Renderable::All() {
+    return Registry();
+}
 
 void RenderQueue::Collect() {
     items.clear();

@@ -89,8 +89,8 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
             glGenTextures(1, &shadowTex_);
         }
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -109,7 +109,8 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
     float radius = dist * 0.6f;
     Vector3 dir = light->transform().forward().normalized();
     // Snap the centre to shadow-map texels so that shadows do not crawl as the camera moves.
-    Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    Quaternion rot =
+        Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
     Vector3 inLight = rot.inverse() * centre;
     float texel = 2 * radius / shadowMapSize;
     inLight.x = std::floor(inLight.x / texel) * texel;
@@ -188,7 +189,8 @@ void SceneRenderer::Render(int width, int height) {
     Vector3 cp = cam->transform().position();
     glUniform3f(lit_.Uniform("uCamPos"), cp.x, cp.y, cp.z);
     glUniform1i(lit_.Uniform("uFog"), RenderSettings::fog ? 1 : 0);
-    glUniform3f(lit_.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b);
+    glUniform3f(lit_.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+                RenderSettings::fogColor.b);
     glUniform2f(lit_.Uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
     glUniform2f(lit_.Uniform("uShadowTexel"), 1.0f / shadowMapSize, 1.0f / shadowMapSize);
     glUniform1i(lit_.Uniform("uTex"), 0);
@@ -197,8 +199,9 @@ void SceneRenderer::Render(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : Texture::White()->GLHandle());
     glActiveTexture(GL_TEXTURE0);
 
-    int modelLoc = lit_.Uniform("uModel"), normalLoc = lit_.Uniform("uNormalMat"), colorLoc = lit_.Uniform("uColor"),
-        offLoc = lit_.Uniform("uTexOffset"), scaleLoc = lit_.Uniform("uTexScale"), unlitLoc = lit_.Uniform("uUnlit"),
+    int modelLoc = lit_.Uniform("uModel"), normalLoc = lit_.Uniform("uNormalMat"),
+        colorLoc = lit_.Uniform("uColor"), offLoc = lit_.Uniform("uTexOffset"),
+        scaleLoc = lit_.Uniform("uTexScale"), unlitLoc = lit_.Uniform("uUnlit"),
         shadowLoc = lit_.Uniform("uShadows"), smoothLoc = lit_.Uniform("uSmooth");
     auto draw = [&](const DrawItem& d) {
         Material& m = *d.material;
@@ -222,12 +225,15 @@ void SceneRenderer::Render(int width, int height) {
     glDisable(GL_BLEND);
     std::vector<const DrawItem*> transparent;
     for (const DrawItem& d : queue_.items) {
-        if (d.material->transparent) transparent.push_back(&d);
-        else draw(d);
+        if (d.material->transparent)
+            transparent.push_back(&d);
+        else
+            draw(d);
     }
     if (!transparent.empty()) {
         std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
-            Vector3 pa{a->model(0, 3), a->model(1, 3), a->model(2, 3)}, pb{b->model(0, 3), b->model(1, 3), b->model(2, 3)};
+            Vector3 pa{a->model(0, 3), a->model(1, 3), a->model(2, 3)},
+                pb{b->model(0, 3), b->model(1, 3), b->model(2, 3)};
             return (pa - cp).sqrMagnitude() > (pb - cp).sqrMagnitude();
         });
         glEnable(GL_BLEND);

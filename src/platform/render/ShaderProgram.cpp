@@ -71,7 +71,9 @@ bool ShaderProgram::Build(const std::string& vs, const std::string& fs, GLSLDial
     return true;
 }
 
-void ShaderProgram::Use() const { glUseProgram(program_); }
+void ShaderProgram::Use() const {
+    glUseProgram(program_);
+}
 
 int ShaderProgram::Uniform(const char* name) {
     auto it = uniforms_.find(name);

@@ -13,7 +13,8 @@ public:
     ~ShaderProgram();
     static std::string Preamble(GLSLDialect d);
     // False (and `error` filled) when compiling or linking fails. Needs a current context.
-    bool Build(const std::string& vertexBody, const std::string& fragmentBody, GLSLDialect d, std::string* error);
+    bool Build(const std::string& vertexBody, const std::string& fragmentBody, GLSLDialect d,
+               std::string* error);
     void Use() const;
     int Uniform(const char* name);
     unsigned id() const { return program_; }

@@ -10,8 +10,8 @@ namespace qv {
 class Sprite {
 public:
     std::shared_ptr<Texture> texture;
-    Rect rect;                    // in texture pixels, origin bottom-left
-    Vector2 pivot{0.5f, 0.5f};    // normalised within rect
+    Rect rect;                  // in texture pixels, origin bottom-left
+    Vector2 pivot{0.5f, 0.5f};  // normalised within rect
     float pixelsPerUnit = 100.0f;
     // Edges kept at their size when a sliced image stretches the sprite: left, bottom, right, top pixels.
     Vector4 border{0, 0, 0, 0};

@@ -26,16 +26,19 @@ bool Decode(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_
     out.resize(static_cast<size_t>(w) * h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < h; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * w * 4, static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(out.data() + static_cast<size_t>(y) * w * 4,
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
 }
-uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
-Texture::Texture(int width, int height, Color fill) : width_(std::max(0, width)), height_(std::max(0, height)) {
+Texture::Texture(int width, int height, Color fill)
+    : width_(std::max(0, width)), height_(std::max(0, height)) {
     pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
     uint8_t c[4] = {To8(fill.r), To8(fill.g), To8(fill.b), To8(fill.a)};
     for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], c, 4);
@@ -43,7 +46,8 @@ Texture::Texture(int width, int height, Color fill) : width_(std::max(0, width))
 
 Texture::~Texture() {
     // The GL object goes with the context; deleting needs it current, which the renderer ensures.
-    if (gl_ && glGeneration_ == GLContext::generation() && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &gl_);
+    if (gl_ && glGeneration_ == GLContext::generation() && SDL_GL_GetCurrentContext())
+        glDeleteTextures(1, &gl_);
 }
 
 std::shared_ptr<Texture> Texture::FromBytes(const uint8_t* data, size_t size) {
@@ -52,7 +56,9 @@ std::shared_ptr<Texture> Texture::FromBytes(const uint8_t* data, size_t size) {
     return t;
 }
 
-std::shared_ptr<Texture> Texture::FromBytes(const std::vector<uint8_t>& bytes) { return FromBytes(bytes.data(), bytes.size()); }
+std::shared_ptr<Texture> Texture::FromBytes(const std::vector<uint8_t>& bytes) {
+    return FromBytes(bytes.data(), bytes.size());
+}
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -125,13 +131,14 @@ unsigned Texture::GLHandle() {
     std::vector<uint8_t> flipped(pixels_.size());
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::memcpy(flipped.data() + static_cast<size_t>(y) * row, pixels_.data() + static_cast<size_t>(height_ - 1 - y) * row, row);
+        std::memcpy(flipped.data() + static_cast<size_t>(y) * row,
+                    pixels_.data() + static_cast<size_t>(height_ - 1 - y) * row, row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (width_ == glWidth_ && height_ == glHeight_ && uploadedRevision_ != 0) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, width_), std::max(1, height_), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     width_ && height_ ? flipped.data() : nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, width_), std::max(1, height_), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, width_ && height_ ? flipped.data() : nullptr);
         glWidth_ = width_;
         glHeight_ = height_;
     }

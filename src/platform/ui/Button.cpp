@@ -15,7 +15,9 @@ void Button::OnPointerUp(PointerEventData& e) {
     if (wasPressed) onPointerUp.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Click();
+}
 
 void Button::Click() {
     if (!IsInteractable() || !isActiveAndEnabled()) return;

@@ -37,7 +37,9 @@ Vector2 Canvas::canvasSize() const {
     return {Screen::width / s, Screen::height / s};
 }
 
-RectTransform& Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform& Canvas::rectTransform() const {
+    return RectTransform::Of(gameObject());
+}
 
 void Canvas::Awake() {
     creationIndex_ = ++nextCreation;
@@ -50,7 +52,9 @@ void Canvas::OnEnable() {
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 std::vector<Canvas*> Canvas::SortedCanvases() {
     std::vector<Canvas*> out;

@@ -21,7 +21,8 @@ public:
     struct OptionData {
         std::string text;
         std::shared_ptr<Sprite> image;
-        OptionData(std::string t = {}, std::shared_ptr<Sprite> i = nullptr) : text(std::move(t)), image(std::move(i)) {}
+        OptionData(std::string t = {}, std::shared_ptr<Sprite> i = nullptr)
+            : text(std::move(t)), image(std::move(i)) {}
     };
     std::vector<OptionData> options;
     Ref<Text> captionText;

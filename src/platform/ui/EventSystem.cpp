@@ -35,7 +35,8 @@ void Collect(GameObject& go, Vector2 p, bool clipOk, Graphic*& top) {
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (g && clipOk && g->enabled() && g->raycastTarget && !g->destroyPending() && g->Raycast(p)) top = g;
     }
-    if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled() && !RectTransform::Of(go).ContainsScreenPoint(p))
+    if (auto* m = go.GetComponent<RectMask2D>();
+        m && m->enabled() && !RectTransform::Of(go).ContainsScreenPoint(p))
         clipOk = false;
     for (Transform* t : go.transform().children()) Collect(t->gameObject(), p, clipOk, top);
 }
@@ -53,7 +54,8 @@ void Execute(GameObject* go, F&& f) {
     if (!go || !go->alive() || !go->activeInHierarchy()) return;
     std::vector<H*> handlers;
     for (auto& c : go->components())
-        if (auto* h = dynamic_cast<H*>(c.get()); h && c->enabled() && !c->destroyPending()) handlers.push_back(h);
+        if (auto* h = dynamic_cast<H*>(c.get()); h && c->enabled() && !c->destroyPending())
+            handlers.push_back(h);
     Ref<GameObject> keep(go);
     for (H* h : handlers) {
         if (!keep) return;
@@ -89,9 +91,13 @@ bool EventSystem::IsPointerOverGameObject() const {
     return false;
 }
 
-void EventSystem::BeginFrame() { Process(); }
+void EventSystem::BeginFrame() {
+    Process();
+}
 
-void EventSystem::AfterUpdate() { Canvas::ForceUpdateCanvases(); }
+void EventSystem::AfterUpdate() {
+    Canvas::ForceUpdateCanvases();
+}
 
 void EventSystem::Process() {
     if (processedFrame_ == Time::frameCount) return;
@@ -112,9 +118,15 @@ void EventSystem::Process() {
             continue;
         }
         switch (ev.action) {
-            case PointerAction::Down: Press(ev.pointerId, ev.position); break;
-            case PointerAction::Move: Move(ev.pointerId, ev.position); break;
-            case PointerAction::Up: Release(ev.pointerId, ev.position); break;
+            case PointerAction::Down:
+                Press(ev.pointerId, ev.position);
+                break;
+            case PointerAction::Move:
+                Move(ev.pointerId, ev.position);
+                break;
+            case PointerAction::Up:
+                Release(ev.pointerId, ev.position);
+                break;
         }
         // Handlers may have moved or shown things: hit-test the next event against the new layout.
         Canvas::ForceUpdateCanvases();
@@ -170,7 +182,8 @@ void EventSystem::Release(int id, Vector2 p) {
     GameObject* clickNow = FindHandler<IPointerClickHandler>(g ? &g->gameObject() : nullptr);
     if (d.eligibleForClick && clickNow && s.clickTarget == clickNow)
         Execute<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
-    if (d.dragging) Execute<IEndDragHandler>(d.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+    if (d.dragging)
+        Execute<IEndDragHandler>(d.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
 }
 
 }  // namespace qv

@@ -5,8 +5,11 @@
 
 namespace qv {
 
-class EventTrigger : public Component, public IPointerDownHandler, public IPointerUpHandler,
-                     public IPointerClickHandler, public IDragHandler {
+class EventTrigger : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler,
+                     public IDragHandler {
 public:
     Event<PointerEventData&> onPointerDown;
     Event<PointerEventData&> onPointerUp;

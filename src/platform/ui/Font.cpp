@@ -65,8 +65,8 @@ TTF_Font* Font::At(int pixelSize) {
             const char* family;
             const char* script;
             bool rtl;
-        } scripts[] = {{"Arabic", "Arab", true},   {"Hebrew", "Hebr", true},   {"Devanagari", "Deva", false},
-                       {"Bengali", "Beng", false}, {"Tamil", "Taml", false},   {"Telugu", "Telu", false},
+        } scripts[] = {{"Arabic", "Arab", true},   {"Hebrew", "Hebr", true},    {"Devanagari", "Deva", false},
+                       {"Bengali", "Beng", false}, {"Tamil", "Taml", false},    {"Telugu", "Telu", false},
                        {"Thai", "Thai", false},    {"Gujarati", "Gujr", false}, {"Gurmukhi", "Guru", false},
                        {"Kannada", "Knda", false}, {"Malayalam", "Mlym", false}};
         for (auto& sc : scripts)
@@ -87,11 +87,12 @@ bool Font::HasGlyph(unsigned cp, int pixelSize) {
 const std::vector<std::shared_ptr<Font>>& Font::Fallbacks() {
     static std::vector<std::shared_ptr<Font>> list = [] {
         std::vector<std::shared_ptr<Font>> out;
-        const char* names[] = {"NotoSans-Regular.ttf",         "NotoSansDevanagari-Regular.ttf", "NotoSansArabic-Regular.ttf",
-                               "NotoSansBengali-Regular.ttf",  "NotoSansTamil-Regular.ttf",      "NotoSansTelugu-Regular.ttf",
-                               "NotoSansThai-Regular.ttf",     "NotoSansHebrew-Regular.ttf",     "NotoSansGujarati-Regular.ttf",
-                               "NotoSansGurmukhi-Regular.ttf", "NotoSansKannada-Regular.ttf",    "NotoSansMalayalam-Regular.ttf",
-                               "NotoSansArmenian-Regular.ttf", "NotoSansGeorgian-Regular.ttf",   "NotoSansSymbols2-Regular.ttf"};
+        const char* names[] = {
+            "NotoSans-Regular.ttf",         "NotoSansDevanagari-Regular.ttf", "NotoSansArabic-Regular.ttf",
+            "NotoSansBengali-Regular.ttf",  "NotoSansTamil-Regular.ttf",      "NotoSansTelugu-Regular.ttf",
+            "NotoSansThai-Regular.ttf",     "NotoSansHebrew-Regular.ttf",     "NotoSansGujarati-Regular.ttf",
+            "NotoSansGurmukhi-Regular.ttf", "NotoSansKannada-Regular.ttf",    "NotoSansMalayalam-Regular.ttf",
+            "NotoSansArmenian-Regular.ttf", "NotoSansGeorgian-Regular.ttf",   "NotoSansSymbols2-Regular.ttf"};
         for (const char* n : names)
             for (const char* dir : {"/usr/share/fonts/truetype/noto", QUORVANTA_ASSETS_DIR "/fonts"}) {
                 std::filesystem::path p = std::filesystem::path(dir) / n;
@@ -133,16 +134,19 @@ std::vector<Font::Run> Font::Runs(const std::string& utf8, int pixelSize) {
         size_t start = i;
         unsigned cp = NextCodepoint(utf8, i);
         Font* use = this;
-        // Spaces and marks stay with the run they are in; other characters go to the first font that has them.
+        // Spaces and marks stay with the run they are in; other characters go to the first font that has
+        // them.
         bool neutral = cp == ' ' || (cp >= 0x300 && cp < 0x370) || cp == 0x200C || cp == 0x200D;
         // Right-to-left scripts always go to their own font, which is shaped right to left.
-        bool arabic = (cp >= 0x600 && cp < 0x700) || (cp >= 0x750 && cp < 0x780) || (cp >= 0x8A0 && cp < 0x900) ||
-                      (cp >= 0xFB50 && cp < 0xFE00) || (cp >= 0xFE70 && cp < 0xFF00);
+        bool arabic = (cp >= 0x600 && cp < 0x700) || (cp >= 0x750 && cp < 0x780) ||
+                      (cp >= 0x8A0 && cp < 0x900) || (cp >= 0xFB50 && cp < 0xFE00) ||
+                      (cp >= 0xFE70 && cp < 0xFF00);
         bool hebrew = (cp >= 0x590 && cp < 0x600) || (cp >= 0xFB1D && cp < 0xFB50);
         Font* scriptFont = nullptr;
         if (arabic || hebrew)
             for (auto& fb : Fallbacks())
-                if (fb->path().find(arabic ? "Arabic" : "Hebrew") != std::string::npos && fb->HasGlyph(cp, pixelSize)) {
+                if (fb->path().find(arabic ? "Arabic" : "Hebrew") != std::string::npos &&
+                    fb->HasGlyph(cp, pixelSize)) {
                     scriptFont = fb.get();
                     break;
                 }

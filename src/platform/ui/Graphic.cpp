@@ -5,8 +5,12 @@
 
 namespace qv {
 
-RectTransform& Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform& Graphic::rectTransform() const {
+    return RectTransform::Of(gameObject());
+}
 
-bool Graphic::Raycast(Vector2 screenPoint) const { return rectTransform().ContainsScreenPoint(screenPoint); }
+bool Graphic::Raycast(Vector2 screenPoint) const {
+    return rectTransform().ContainsScreenPoint(screenPoint);
+}
 
 }  // namespace qv

@@ -27,10 +27,12 @@ void Image::Draw(UIDrawList& list, Color tint) {
             r = {r.x + (r.width - w) / 2, r.y, w, r.height};
         }
     }
-    if (type == Type::Sliced && sprite && (sprite->border.x + sprite->border.y + sprite->border.z + sprite->border.w) > 0) {
+    if (type == Type::Sliced && sprite &&
+        (sprite->border.x + sprite->border.y + sprite->border.z + sprite->border.w) > 0) {
         Vector4 b = sprite->border;
         // Borders shrink together when the rectangle is smaller than both of them.
-        float sx = std::min(1.0f, r.width / std::max(1e-3f, b.x + b.z)), sy = std::min(1.0f, r.height / std::max(1e-3f, b.y + b.w));
+        float sx = std::min(1.0f, r.width / std::max(1e-3f, b.x + b.z)),
+              sy = std::min(1.0f, r.height / std::max(1e-3f, b.y + b.w));
         float s = std::min(sx, sy);
         float xs[4] = {r.x, r.x + b.x * s, r.xMax() - b.z * s, r.xMax()};
         float ys[4] = {r.y, r.y + b.y * s, r.yMax() - b.w * s, r.yMax()};
@@ -83,7 +85,8 @@ void Image::Draw(UIDrawList& list, Color tint) {
         float a = deg * Mathf::Deg2Rad;
         float dx = std::sin(a), dy = std::cos(a);
         float hw = r.width / 2, hh = r.height / 2;
-        float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
+        float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f,
+                           std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
         return Vector2{centre.x + dx * t, centre.y + dy * t};
     };
     auto toScreen = [&](Vector2 p) {

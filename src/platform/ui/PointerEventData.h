@@ -8,13 +8,13 @@ namespace qv {
 class GameObject;
 
 struct PointerEventData {
-    int pointerId = 0;            // -1 the mouse, 0.. touches
-    Vector2 position;             // screen pixels, origin bottom-left
+    int pointerId = 0;  // -1 the mouse, 0.. touches
+    Vector2 position;   // screen pixels, origin bottom-left
     Vector2 pressPosition;
-    Vector2 delta;                // since the previous event of this pointer
-    Ref<GameObject> pointerEnter; // object of the top-most raycast target under the pointer
-    Ref<GameObject> pointerPress; // object that received the press
-    Ref<GameObject> pointerDrag;  // object that receives drags
+    Vector2 delta;                 // since the previous event of this pointer
+    Ref<GameObject> pointerEnter;  // object of the top-most raycast target under the pointer
+    Ref<GameObject> pointerPress;  // object that received the press
+    Ref<GameObject> pointerDrag;   // object that receives drags
     bool dragging = false;
     bool eligibleForClick = false;
     float scrollDelta = 0;

@@ -19,15 +19,20 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = axis == Axis::Horizontal ? 0 : 1;
     float parentSize = 0;
     if (Transform* p = transform().parent())
-        if (auto* prt = p->gameObject().GetComponent<RectTransform>()) parentSize = i == 0 ? prt->rect_.width : prt->rect_.height;
+        if (auto* prt = p->gameObject().GetComponent<RectTransform>())
+            parentSize = i == 0 ? prt->rect_.width : prt->rect_.height;
     float anchorSpan = (i == 0 ? anchorMax.x - anchorMin.x : anchorMax.y - anchorMin.y) * parentSize;
-    if (i == 0) sizeDelta.x = size - anchorSpan;
-    else sizeDelta.y = size - anchorSpan;
+    if (i == 0)
+        sizeDelta.x = size - anchorSpan;
+    else
+        sizeDelta.y = size - anchorSpan;
 }
 
 void RectTransform::GetWorldCorners(Vector2 out[4]) const {
-    Vector3 c[4] = {{rect_.xMin(), rect_.yMin(), 0}, {rect_.xMin(), rect_.yMax(), 0},
-                    {rect_.xMax(), rect_.yMax(), 0}, {rect_.xMax(), rect_.yMin(), 0}};
+    Vector3 c[4] = {{rect_.xMin(), rect_.yMin(), 0},
+                    {rect_.xMin(), rect_.yMax(), 0},
+                    {rect_.xMax(), rect_.yMax(), 0},
+                    {rect_.xMax(), rect_.yMin(), 0}};
     for (int i = 0; i < 4; ++i) {
         Vector3 w = screenMatrix_.MultiplyPoint3x4(c[i]);
         out[i] = {w.x, w.y};
@@ -67,7 +72,9 @@ bool RectTransform::ContainsScreenPoint(Vector2 p) const {
     return rect_.Contains(l);
 }
 
-Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 RectTransform& RectTransform::Of(GameObject& go) {
     if (auto* rt = go.GetComponent<RectTransform>()) return *rt;
@@ -82,8 +89,10 @@ void RectTransform::Layout(const Rect& parentRect, const Matrix4x4& parentScreen
         anchoredPosition.x += lp.x - writtenLocalPosition_.x;
         anchoredPosition.y += lp.y - writtenLocalPosition_.y;
     }
-    Vector2 aMin{parentRect.x + parentRect.width * anchorMin.x, parentRect.y + parentRect.height * anchorMin.y};
-    Vector2 aMax{parentRect.x + parentRect.width * anchorMax.x, parentRect.y + parentRect.height * anchorMax.y};
+    Vector2 aMin{parentRect.x + parentRect.width * anchorMin.x,
+                 parentRect.y + parentRect.height * anchorMin.y};
+    Vector2 aMax{parentRect.x + parentRect.width * anchorMax.x,
+                 parentRect.y + parentRect.height * anchorMax.y};
     Vector2 size = (aMax - aMin) + sizeDelta;
     Vector2 pivotPos{aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x,
                      aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y};

@@ -29,7 +29,10 @@ public:
     Rect rect() const { return rect_; }
     Vector2 size() const { return {rect_.width, rect_.height}; }
 
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     // Anchors at the parent's corners and no offsets: the rectangle fills the parent.
     void Stretch(float left = 0, float right = 0, float bottom = 0, float top = 0);
     enum class Axis { Horizontal, Vertical };

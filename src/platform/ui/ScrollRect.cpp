@@ -7,11 +7,17 @@
 
 namespace qv {
 namespace {
-float ScaleOf(const Matrix4x4& m) { return std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0)); }
+float ScaleOf(const Matrix4x4& m) {
+    return std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0));
+}
 }  // namespace
 
-void ScrollRect::OnBeginDrag(PointerEventData&) { dragging_ = true; }
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnBeginDrag(PointerEventData&) {
+    dragging_ = true;
+}
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnDrag(PointerEventData& e) {
     RectTransform* c = content.get();
@@ -25,7 +31,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     RectTransform* c = content.get();
     if (!c) return;
     // Wheel up shows what lies above: the content moves down.
-    Vector2 d = vertical ? Vector2{0, -e.scrollDelta * scrollSensitivity} : Vector2{e.scrollDelta * scrollSensitivity, 0};
+    Vector2 d = vertical ? Vector2{0, -e.scrollDelta * scrollSensitivity}
+                         : Vector2{e.scrollDelta * scrollSensitivity, 0};
     MoveBy(d);
 }
 
@@ -48,12 +55,18 @@ void ScrollRect::Clamp() {
     float s = ScaleOf(c->screenMatrix());
     if (s <= 0) return;
     Vector2 shift{0, 0};
-    if (cr.width <= vr.width) shift.x = vr.x - cr.x;  // short content sits at the left
-    else if (cr.x > vr.x) shift.x = vr.x - cr.x;
-    else if (cr.xMax() < vr.xMax()) shift.x = vr.xMax() - cr.xMax();
-    if (cr.height <= vr.height) shift.y = vr.yMax() - cr.yMax();  // and at the top
-    else if (cr.yMax() < vr.yMax()) shift.y = vr.yMax() - cr.yMax();
-    else if (cr.y > vr.y) shift.y = vr.y - cr.y;
+    if (cr.width <= vr.width)
+        shift.x = vr.x - cr.x;  // short content sits at the left
+    else if (cr.x > vr.x)
+        shift.x = vr.x - cr.x;
+    else if (cr.xMax() < vr.xMax())
+        shift.x = vr.xMax() - cr.xMax();
+    if (cr.height <= vr.height)
+        shift.y = vr.yMax() - cr.yMax();  // and at the top
+    else if (cr.yMax() < vr.yMax())
+        shift.y = vr.yMax() - cr.yMax();
+    else if (cr.y > vr.y)
+        shift.y = vr.y - cr.y;
     if (!horizontal) shift.x = 0;
     if (!vertical) shift.y = 0;
     if (shift.x != 0 || shift.y != 0) {
@@ -68,7 +81,8 @@ Vector2 ScrollRect::normalizedPosition() const {
     const RectTransform& view = viewport ? *viewport : RectTransform::Of(gameObject());
     Rect cr = c->screenRect(), vr = view.screenRect();
     float hx = cr.width - vr.width, hy = cr.height - vr.height;
-    return {hx > 0 ? Mathf::Clamp01((vr.x - cr.x) / hx) : 0.0f, hy > 0 ? Mathf::Clamp01((vr.y - cr.y) / hy) : 0.0f};
+    return {hx > 0 ? Mathf::Clamp01((vr.x - cr.x) / hx) : 0.0f,
+            hy > 0 ? Mathf::Clamp01((vr.y - cr.y) / hy) : 0.0f};
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 p) {

@@ -9,9 +9,15 @@
 
 namespace qv {
 namespace {
-int HAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
-int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
-float ScaleOf(const Matrix4x4& m) { return std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0)); }
+int HAlign(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}
+int VAlign(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
+float ScaleOf(const Matrix4x4& m) {
+    return std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0));
+}
 }  // namespace
 
 std::shared_ptr<Font> Text::ResolvedFont() const {
@@ -40,7 +46,8 @@ std::vector<std::string> Text::Lines() {
     if (!f) return {text};
     int size = effectiveFontSize();
     Rect r = rectTransform().rect();
-    auto lines = TextRasterizer::WrapLines(*f, text, size, horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0);
+    auto lines = TextRasterizer::WrapLines(*f, text, size,
+                                           horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0);
     if (verticalOverflow == VerticalWrapMode::Truncate && lines.size() > 1) {
         int adv = std::max(1, TextRasterizer::LineAdvance(*f, size, lineSpacing));
         size_t fit = static_cast<size_t>(std::max(1.0f, std::floor((r.height + 0.5f) / adv)));
@@ -62,7 +69,8 @@ float Text::preferredHeight() {
     auto f = ResolvedFont();
     if (!f) return 0;
     Rect r = rectTransform().rect();
-    auto lines = TextRasterizer::WrapLines(*f, text, fontSize, horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0);
+    auto lines = TextRasterizer::WrapLines(*f, text, fontSize,
+                                           horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0);
     return static_cast<float>(TextRasterizer::LineAdvance(*f, fontSize, lineSpacing) * (lines.size() - 1) +
                               f->LineHeight(fontSize));
 }
@@ -81,13 +89,15 @@ void Text::Draw(UIDrawList& list, Color tint) {
     int px = std::max(1, static_cast<int>(std::lround(logical * scale)));
     auto lines = Lines();
     std::string key = std::to_string(px) + '|' + std::to_string(static_cast<int>(fontStyle)) + '|' +
-                      std::to_string(HAlign(alignment)) + '|' + std::to_string(lineSpacing) + '|' + f->path() + '|';
+                      std::to_string(HAlign(alignment)) + '|' + std::to_string(lineSpacing) + '|' +
+                      f->path() + '|';
     for (auto& l : lines) key += l + '\n';
     if (key != cacheKey_) {
         // Re-wrap at the drawn size, so the glyph widths are the drawn ones.
         std::vector<std::string> drawn;
         for (auto& l : lines) {
-            auto sub = TextRasterizer::WrapLines(*f, l, px, horizontalOverflow == HorizontalWrapMode::Wrap ? r.width * scale + 1 : 0);
+            auto sub = TextRasterizer::WrapLines(
+                *f, l, px, horizontalOverflow == HorizontalWrapMode::Wrap ? r.width * scale + 1 : 0);
             drawn.insert(drawn.end(), sub.begin(), sub.end());
         }
         cache_ = TextRasterizer::Render(*f, drawn, px, lineSpacing, HAlign(alignment));

@@ -11,12 +11,12 @@ namespace qv {
 namespace {
 // Glyphs are rasterised at this multiple of fontSize, so they stay sharp when the camera comes close.
 constexpr int kOversample = 2;
-}
+}  // namespace
 
 void Text3D::Rebuild() {
     std::shared_ptr<Font> f = font ? font : Font::Default(fontStyle);
-    std::string key = text + '|' + std::to_string(fontSize) + '|' + std::to_string(static_cast<int>(anchor)) + '|' +
-                      std::to_string(characterSize) + '|' + (f ? f->path() : "");
+    std::string key = text + '|' + std::to_string(fontSize) + '|' + std::to_string(static_cast<int>(anchor)) +
+                      '|' + std::to_string(characterSize) + '|' + (f ? f->path() : "");
     if (key == key_ && (texture_ || text.empty())) return;
     key_ = key;
     texture_.reset();
@@ -50,8 +50,10 @@ void Text3D::Submit(RenderQueue& queue) {
     material_->color = color;
     int h = static_cast<int>(anchor) % 3, v = static_cast<int>(anchor) / 3;
     // The quad is centred; shift it so that the anchor point sits at the object's origin.
-    Vector3 offset{h == 0 ? size_.x / 2 : (h == 2 ? -size_.x / 2 : 0), v == 0 ? -size_.y / 2 : (v == 2 ? size_.y / 2 : 0), 0};
-    queue.Add(mesh_.get(), material_.get(), transform().localToWorldMatrix() * Matrix4x4::Translate(offset), false, false);
+    Vector3 offset{h == 0 ? size_.x / 2 : (h == 2 ? -size_.x / 2 : 0),
+                   v == 0 ? -size_.y / 2 : (v == 2 ? size_.y / 2 : 0), 0};
+    queue.Add(mesh_.get(), material_.get(), transform().localToWorldMatrix() * Matrix4x4::Translate(offset),
+              false, false);
 }
 
 }  // namespace qv

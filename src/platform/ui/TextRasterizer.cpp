@@ -41,7 +41,8 @@ int TextRasterizer::LineAdvance(Font& font, int px, float lineSpacing) {
     return static_cast<int>(std::lround(font.LineHeight(px) * lineSpacing));
 }
 
-std::vector<std::string> TextRasterizer::WrapLines(Font& font, const std::string& text, int px, float maxWidth) {
+std::vector<std::string> TextRasterizer::WrapLines(Font& font, const std::string& text, int px,
+                                                   float maxWidth) {
     std::vector<std::string> out;
     size_t start = 0;
     while (true) {

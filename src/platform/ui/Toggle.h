@@ -9,7 +9,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
-    Ref<Graphic> graphic;       // the checkmark
+    Ref<Graphic> graphic;  // the checkmark
     Ref<ToggleGroup> group;
     Event<bool> onValueChanged;
 

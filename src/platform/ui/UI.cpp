@@ -93,8 +93,8 @@ RectTransform& CreateStretched(GameObject& parent, const std::string& name) {
     return rt;
 }
 
-Image& CreateImage(GameObject& parent, const std::string& name, Color color, Vector2 anchoredPosition, Vector2 size,
-                   std::shared_ptr<Sprite> sprite) {
+Image& CreateImage(GameObject& parent, const std::string& name, Color color, Vector2 anchoredPosition,
+                   Vector2 size, std::shared_ptr<Sprite> sprite) {
     RectTransform& rt = CreateRect(parent, name, anchoredPosition, size);
     Image& img = rt.gameObject().AddComponent<Image>();
     img.color = color;
@@ -117,8 +117,8 @@ RawImage& CreateRawImage(GameObject& parent, const std::string& name, std::share
     return img;
 }
 
-Text& CreateText(GameObject& parent, const std::string& name, const std::string& text, int fontSize, Color color,
-                 TextAnchor alignment, Vector2 anchoredPosition, Vector2 size) {
+Text& CreateText(GameObject& parent, const std::string& name, const std::string& text, int fontSize,
+                 Color color, TextAnchor alignment, Vector2 anchoredPosition, Vector2 size) {
     RectTransform& rt = CreateRect(parent, name, anchoredPosition, size);
     Text& t = rt.gameObject().AddComponent<Text>();
     t.text = text;
@@ -146,9 +146,10 @@ Toggle& CreateToggle(GameObject& parent, const std::string& name, const std::str
     float box = size.y;
     Image& bg = CreateImage(go, "Background", Color::white(), {box / 2, 0}, {box, box}, RoundedSprite());
     bg.rectTransform().anchorMin = bg.rectTransform().anchorMax = {0, 0.5f};
-    Image& check = CreateImage(bg.gameObject(), "Checkmark", Color(0.15f, 0.55f, 0.25f), {}, {box * 0.6f, box * 0.6f},
-                               RoundedSprite());
-    Text& t = CreateText(go, "Label", label, static_cast<int>(box * 0.55f), Color(0.1f, 0.1f, 0.1f), TextAnchor::MiddleLeft);
+    Image& check = CreateImage(bg.gameObject(), "Checkmark", Color(0.15f, 0.55f, 0.25f), {},
+                               {box * 0.6f, box * 0.6f}, RoundedSprite());
+    Text& t = CreateText(go, "Label", label, static_cast<int>(box * 0.55f), Color(0.1f, 0.1f, 0.1f),
+                         TextAnchor::MiddleLeft);
     t.rectTransform().Stretch(box + 10, 0, 0, 0);
     Toggle& tg = go.AddComponent<Toggle>();
     tg.targetGraphic.reset(&bg);
@@ -166,8 +167,8 @@ Dropdown& CreateDropdown(GameObject& parent, const std::string& name, const std:
     Dropdown& d = img.gameObject().AddComponent<Dropdown>();
     d.targetGraphic.reset(&img);
     d.itemHeight = size.y;
-    Text& label = CreateText(img.gameObject(), "Label", "", static_cast<int>(size.y * 0.45f), Color(0.1f, 0.1f, 0.1f),
-                             TextAnchor::MiddleLeft);
+    Text& label = CreateText(img.gameObject(), "Label", "", static_cast<int>(size.y * 0.45f),
+                             Color(0.1f, 0.1f, 0.1f), TextAnchor::MiddleLeft);
     label.rectTransform().Stretch(12, size.y, 0, 0);
     Text& arrow = CreateText(img.gameObject(), "Arrow", "\xE2\x96\xBC", static_cast<int>(size.y * 0.4f),
                              Color(0.3f, 0.3f, 0.3f), TextAnchor::MiddleCenter);
@@ -180,8 +181,8 @@ Dropdown& CreateDropdown(GameObject& parent, const std::string& name, const std:
     return d;
 }
 
-ScrollRect& CreateScrollView(GameObject& parent, const std::string& name, Vector2 anchoredPosition, Vector2 size,
-                             bool horizontal, bool vertical) {
+ScrollRect& CreateScrollView(GameObject& parent, const std::string& name, Vector2 anchoredPosition,
+                             Vector2 size, bool horizontal, bool vertical) {
     Image& bg = CreateImage(parent, name, Color(1, 1, 1, 0.6f), anchoredPosition, size);
     GameObject& go = bg.gameObject();
     RectTransform& viewport = CreateStretched(go, "Viewport");
@@ -202,9 +203,12 @@ ScrollRect& CreateScrollView(GameObject& parent, const std::string& name, Vector
     return sr;
 }
 
-Joystick& CreateJoystick(GameObject& parent, const std::string& name, Vector2 anchoredPosition, Vector2 size) {
-    Image& base = CreateImage(parent, name, Color(0.1f, 0.12f, 0.18f, 0.35f), anchoredPosition, size, CircleSprite());
-    Image& handle = CreateImage(base.gameObject(), "Handle", Color(1, 1, 1, 0.9f), {}, size * 0.45f, CircleSprite());
+Joystick& CreateJoystick(GameObject& parent, const std::string& name, Vector2 anchoredPosition,
+                         Vector2 size) {
+    Image& base =
+        CreateImage(parent, name, Color(0.1f, 0.12f, 0.18f, 0.35f), anchoredPosition, size, CircleSprite());
+    Image& handle =
+        CreateImage(base.gameObject(), "Handle", Color(1, 1, 1, 0.9f), {}, size * 0.45f, CircleSprite());
     handle.raycastTarget = false;
     Joystick& j = base.gameObject().AddComponent<Joystick>();
     j.handle.reset(&handle.rectTransform());

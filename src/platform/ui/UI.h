@@ -41,7 +41,8 @@ RectTransform& CreateRect(GameObject& parent, const std::string& name, Vector2 a
 // An object filling its parent (a full-screen panel under a canvas).
 RectTransform& CreateStretched(GameObject& parent, const std::string& name);
 Image& CreateImage(GameObject& parent, const std::string& name, Color color = Color::white(),
-                   Vector2 anchoredPosition = {}, Vector2 size = {100, 100}, std::shared_ptr<Sprite> sprite = nullptr);
+                   Vector2 anchoredPosition = {}, Vector2 size = {100, 100},
+                   std::shared_ptr<Sprite> sprite = nullptr);
 // A full-screen image (a panel's dimmed background, say).
 Image& CreatePanel(GameObject& parent, const std::string& name, Color color);
 RawImage& CreateRawImage(GameObject& parent, const std::string& name, std::shared_ptr<Texture> texture,
@@ -51,7 +52,8 @@ Text& CreateText(GameObject& parent, const std::string& name, const std::string&
                  Vector2 anchoredPosition = {}, Vector2 size = {200, 40});
 // An image with a Button and a child "Text" label filling it.
 Button& CreateButton(GameObject& parent, const std::string& name, const std::string& label,
-                     Vector2 anchoredPosition = {}, Vector2 size = {200, 60}, Color color = Color(0.95f, 0.95f, 0.95f));
+                     Vector2 anchoredPosition = {}, Vector2 size = {200, 60},
+                     Color color = Color(0.95f, 0.95f, 0.95f));
 // A box ("Background", with "Checkmark") and a "Label" to its right.
 Toggle& CreateToggle(GameObject& parent, const std::string& name, const std::string& label, bool isOn = false,
                      Vector2 anchoredPosition = {}, Vector2 size = {200, 40});

@@ -50,13 +50,15 @@ void UIDrawList::Add(std::shared_ptr<Texture> tex, const Vector2 pos[4], const V
 }
 
 void UIDrawList::AddRect(const Matrix4x4& m, Rect r, Rect uv, std::shared_ptr<Texture> tex, Color c) {
-    Vector3 corners[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
+    Vector3 corners[4] = {
+        {r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
     Vector2 pos[4];
     for (int i = 0; i < 4; ++i) {
         Vector3 w = m.MultiplyPoint3x4(corners[i]);
         pos[i] = {w.x, w.y};
     }
-    Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
+    Vector2 uvs[4] = {
+        {uv.xMin(), uv.yMin()}, {uv.xMin(), uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.yMin()}};
     Add(std::move(tex), pos, uvs, c);
 }
 

@@ -16,7 +16,7 @@ struct UIQuad {
     Vector2 pos[4];                    // screen pixels: bottom-left, top-left, top-right, bottom-right
     Vector2 uv[4];
     Color color;
-    std::optional<Rect> clip;          // screen pixels
+    std::optional<Rect> clip;  // screen pixels
 };
 
 class UIDrawList {
@@ -26,7 +26,10 @@ public:
     void Add(std::shared_ptr<Texture> tex, const Vector2 pos[4], const Vector2 uv[4], Color c);
     // A quad of a local rectangle through a matrix (local canvas units -> screen).
     void AddRect(const Matrix4x4& m, Rect local, Rect uv, std::shared_ptr<Texture> tex, Color c);
-    void Clear() { quads.clear(); clip.reset(); }
+    void Clear() {
+        quads.clear();
+        clip.reset();
+    }
 
     // Every active canvas, bottom-most first.
     static void Build(UIDrawList& out);

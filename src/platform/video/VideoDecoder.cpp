@@ -9,7 +9,9 @@ extern "C" {
 
 namespace qv {
 
-VideoDecoder::~VideoDecoder() { Close(); }
+VideoDecoder::~VideoDecoder() {
+    Close();
+}
 
 void VideoDecoder::Close() {
     if (sws_) sws_freeContext(sws_);
@@ -43,12 +45,13 @@ bool VideoDecoder::Open(const std::string& path, std::string* error) {
     if (width_ <= 0 || height_ <= 0 || width_ > 8192 || height_ > 8192) return fail("bad video size");
     AVStream* st = fmt_->streams[stream_];
     timeBase_ = av_q2d(st->time_base);
-    duration_ = st->duration != AV_NOPTS_VALUE ? st->duration * timeBase_
-                                               : (fmt_->duration != AV_NOPTS_VALUE ? fmt_->duration / double(AV_TIME_BASE) : 0);
+    duration_ = st->duration != AV_NOPTS_VALUE
+                    ? st->duration * timeBase_
+                    : (fmt_->duration != AV_NOPTS_VALUE ? fmt_->duration / double(AV_TIME_BASE) : 0);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    sws_ = sws_getContext(width_, height_, codec_->pix_fmt, width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                          nullptr, nullptr);
+    sws_ = sws_getContext(width_, height_, codec_->pix_fmt, width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+                          nullptr, nullptr, nullptr);
     if (!frame_ || !packet_ || !sws_) return fail("out of memory");
     flushing_ = false;
     return true;

@@ -15,10 +15,18 @@ std::string PathOf(const std::string& url) {
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
 
-bool VideoPlayer::isPrepared() const { return decoder_ != nullptr; }
-double VideoPlayer::length() const { return decoder_ ? decoder_->duration() : 0; }
-int VideoPlayer::width() const { return decoder_ ? decoder_->width() : 0; }
-int VideoPlayer::height() const { return decoder_ ? decoder_->height() : 0; }
+bool VideoPlayer::isPrepared() const {
+    return decoder_ != nullptr;
+}
+double VideoPlayer::length() const {
+    return decoder_ ? decoder_->duration() : 0;
+}
+int VideoPlayer::width() const {
+    return decoder_ ? decoder_->width() : 0;
+}
+int VideoPlayer::height() const {
+    return decoder_ ? decoder_->height() : 0;
+}
 
 bool VideoPlayer::Prepare() {
     if (decoder_ && openedUrl_ == url) return true;
@@ -54,14 +62,17 @@ void VideoPlayer::Play() {
     playing_ = true;
 }
 
-void VideoPlayer::Pause() { playing_ = false; }
+void VideoPlayer::Pause() {
+    playing_ = false;
+}
 
 void VideoPlayer::Stop() {
     playing_ = false;
     if (decoder_ && decoder_->Rewind()) {
         std::vector<uint8_t> rgba;
         double pts;
-        if (decoder_->Next(rgba, &pts) && targetTexture) targetTexture->SetPixels(decoder_->width(), decoder_->height(), rgba.data());
+        if (decoder_->Next(rgba, &pts) && targetTexture)
+            targetTexture->SetPixels(decoder_->width(), decoder_->height(), rgba.data());
     }
     time_ = 0;
     hasPending_ = false;
@@ -71,7 +82,9 @@ void VideoPlayer::Awake() {
     if (playOnAwake && !url.empty()) Play();
 }
 
-void VideoPlayer::OnDisable() { playing_ = false; }
+void VideoPlayer::OnDisable() {
+    playing_ = false;
+}
 
 void VideoPlayer::Update() {
     if (!playing_ || !decoder_) return;

@@ -26,8 +26,8 @@ public:
     // The texture the frames go to; made (at the video's size) when the player opens the file, unless set.
     std::shared_ptr<Texture> targetTexture;
 
-    Event<> prepareCompleted;   // the file is open and its first frame is in the texture
-    Event<> loopPointReached;   // the end was reached (every loop, when looping)
+    Event<> prepareCompleted;  // the file is open and its first frame is in the texture
+    Event<> loopPointReached;  // the end was reached (every loop, when looping)
     Event<const std::string&> errorReceived;
 
     // Opens the file (if not yet) and shows the first frame; false when it cannot be decoded.

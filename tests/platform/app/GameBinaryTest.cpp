@@ -25,7 +25,8 @@ TEST(GameBinaryTest, ScriptTapsTheDemoButtonAndAssertsItsText) {
 {"assertText":"Canvas/StatusPanel/Status","equals":"Clicked 2 times"}
 {"screenshot":"shot.png"}
 )");
-    auto r = RunGame({"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(), "--script", script});
+    auto r = RunGame(
+        {"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(), "--script", script});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("\"done\":true,\"failed\":0,\"passed\":7"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"skipped\""), std::string::npos);
@@ -36,7 +37,8 @@ TEST(GameBinaryTest, FailingAssertionGivesANonZeroExit) {
     auto script = WriteScript(dir, R"({"tap":"Canvas/SoundButton"}
 {"assertText":"Canvas/StatusPanel/Status","equals":"Clicked 5 times"}
 )");
-    auto r = RunGame({"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(), "--script", script});
+    auto r = RunGame(
+        {"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(), "--script", script});
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_NE(r.out.find("\"actual\":\"Clicked 1 time\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"failed\":1"), std::string::npos);
@@ -44,11 +46,11 @@ TEST(GameBinaryTest, FailingAssertionGivesANonZeroExit) {
 
 TEST(GameBinaryTest, UnreadableScriptAndHeadlessScreenshotAreErrors) {
     TempDir dir;
-    auto r = RunGame({"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(), "--script",
-                      (dir.path() / "missing.jsonl").string()});
+    auto r = RunGame({"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(),
+                      "--script", (dir.path() / "missing.jsonl").string()});
     EXPECT_EQ(r.exitCode, 2);
-    r = RunGame({"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(), "--screenshot",
-                 (dir.path() / "x.png").string()});
+    r = RunGame({"--headless", "--scene", "Demo", "--data-dir", (dir.path() / "data").string(),
+                 "--screenshot", (dir.path() / "x.png").string()});
     EXPECT_NE(r.exitCode, 0);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Runs the game binary with arguments and collects its exit code and standard output.
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace qv::test {

@@ -1,8 +1,7 @@
 // The game binary's --screenshot under a display (Xvfb with Mesa's software renderer in CI).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -17,7 +16,9 @@ struct ShotCase {
     std::vector<std::string> extra;
     int width, height;
 };
-void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShotCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScreenshotTest : public ::testing::TestWithParam<ShotCase> {};
 
@@ -25,8 +26,8 @@ TEST_P(ScreenshotTest, WritesAPngOfTheWindowAtTheGivenTime) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     TempDir dir;
     std::string png = (dir.path() / "shot.png").string();
-    std::vector<std::string> args = {"--scene", "Demo", "--data-dir", (dir.path() / "data").string(), "--screenshot", png,
-                                     "--at", "0.5"};
+    std::vector<std::string> args = {"--scene",      "Demo", "--data-dir", (dir.path() / "data").string(),
+                                     "--screenshot", png,    "--at",       "0.5"};
     for (auto& a : GetParam().extra) args.push_back(a);
     auto r = RunGame(args);
     ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -21,7 +21,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         AudioListener::volume = 1;
         AudioListener::pause = false;
-        click = AudioClip::FromAssets("click");   // 0.12 s
+        click = AudioClip::FromAssets("click");    // 0.12 s
         tone = AudioClip::FromAssets("tone.wav");  // 1 s
         ASSERT_TRUE(click && tone);
         go = &app.engine().activeScene().CreateGameObject("Audio");
@@ -100,7 +100,8 @@ TEST_F(AudioTest, OneShotsPlayBesideTheSourcesClip) {
 TEST_F(AudioTest, SixSourcesGetTheirOwnChannels) {
     std::vector<AudioSource*> sources;
     for (int i = 0; i < 6; ++i) {
-        auto& s = app.engine().activeScene().CreateGameObject("S" + std::to_string(i)).AddComponent<AudioSource>();
+        auto& s =
+            app.engine().activeScene().CreateGameObject("S" + std::to_string(i)).AddComponent<AudioSource>();
         s.clip = tone;
         s.Play();
         sources.push_back(&s);

@@ -34,7 +34,8 @@ protected:
         anim = &go->AddComponent<Animator>();
         anim->AddState("Idle", Clip(1, true));
         anim->AddState("Run", Clip(0.5f, true, {{0.25f, "Step", Animator::Call(*crowd, &Crowd::Step)}}));
-        anim->AddState("Jump", Clip(0.4f, false, {{0.0f, "Cheer", Animator::Call(*crowd, &Crowd::Cheer)}}, "Idle"));
+        anim->AddState("Jump",
+                       Clip(0.4f, false, {{0.0f, "Cheer", Animator::Call(*crowd, &Crowd::Cheer)}}, "Idle"));
         anim->AddTransition("Idle", "Run", "Run");
         anim->AddTransition("*", "Jump", "Jump");
         anim->AddTransition("Run", "Idle", "Stop", true);

@@ -21,7 +21,9 @@ struct MeshCase {
     Vector3 min, max;
 };
 
-void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MeshCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrimitiveTest : public ::testing::TestWithParam<MeshCase> {};
 
@@ -40,28 +42,44 @@ TEST_P(PrimitiveTest, BoundsIndicesAndWinding) {
     for (uint32_t t : m->triangles) ASSERT_LT(t, m->vertices.size());
     for (auto& n : m->normals) EXPECT_NEAR(n.magnitude(), 1.0f, 1e-3f);
     for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
-        Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]], c = m->vertices[m->triangles[t + 2]];
+        Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]],
+                c = m->vertices[m->triangles[t + 2]];
         Vector3 face = Vector3::Cross(b - a, c - a);
         if (face.magnitude() < 1e-7f) continue;  // degenerate (a pole)
-        Vector3 n = m->normals[m->triangles[t]] + m->normals[m->triangles[t + 1]] + m->normals[m->triangles[t + 2]];
+        Vector3 n =
+            m->normals[m->triangles[t]] + m->normals[m->triangles[t + 1]] + m->normals[m->triangles[t + 2]];
         ASSERT_LT(Vector3::Dot(face, n), 0) << "triangle " << t / 3;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
-    ::testing::Values(MeshCase{"Box", [] { return Mesh::Box({2, 1, 4}); }, {-1, -0.5f, -2}, {1, 0.5f, 2}},
-                      MeshCase{"Wedge", [] { return Mesh::Wedge({2, 1, 4}); }, {-1, -0.5f, -2}, {1, 0.5f, 2}},
-                      MeshCase{"Cylinder", [] { return Mesh::Cylinder(0.5f, 2); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      MeshCase{"Cone", [] { return Mesh::Cone(0.5f, 1); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                      MeshCase{"Sphere", [] { return Mesh::Sphere(0.5f); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                      MeshCase{"Capsule", [] { return Mesh::Capsule(0.5f, 2); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      MeshCase{"Plane", [] { return Mesh::Plane(10, 6); }, {-5, 0, -3}, {5, 0, 3}},
-                      MeshCase{"Ring", [] { return Mesh::Ring(1, 0.2f); }, {-1.2f, -0.2f, -1.2f}, {1.2f, 0.2f, 1.2f}},
-                      MeshCase{"Merged", [] {
-                                   return Mesh::Merge({{Mesh::Box(), Matrix4x4::Translate({-2, 0, 0})},
-                                                       {Mesh::Sphere(0.5f), Matrix4x4::Translate({2, 0.5f, 0})}});
-                               }, {-2.5f, -0.5f, -0.5f}, {2.5f, 1, 0.5f}}),
+    ::testing::Values(
+        MeshCase{"Box",
+                 [] {
+                     return Mesh::Box({2, 1, 4});
+                 },
+                 {-1, -0.5f, -2},
+                 {1, 0.5f, 2}},
+        MeshCase{"Wedge",
+                 [] {
+                     return Mesh::Wedge({2, 1, 4});
+                 },
+                 {-1, -0.5f, -2},
+                 {1, 0.5f, 2}},
+        MeshCase{"Cylinder", [] { return Mesh::Cylinder(0.5f, 2); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        MeshCase{"Cone", [] { return Mesh::Cone(0.5f, 1); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        MeshCase{"Sphere", [] { return Mesh::Sphere(0.5f); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        MeshCase{"Capsule", [] { return Mesh::Capsule(0.5f, 2); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        MeshCase{"Plane", [] { return Mesh::Plane(10, 6); }, {-5, 0, -3}, {5, 0, 3}},
+        MeshCase{"Ring", [] { return Mesh::Ring(1, 0.2f); }, {-1.2f, -0.2f, -1.2f}, {1.2f, 0.2f, 1.2f}},
+        MeshCase{"Merged",
+                 [] {
+                     return Mesh::Merge({{Mesh::Box(), Matrix4x4::Translate({-2, 0, 0})},
+                                         {Mesh::Sphere(0.5f), Matrix4x4::Translate({2, 0.5f, 0})}});
+                 },
+                 {-2.5f, -0.5f, -0.5f},
+                 {2.5f, 1, 0.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RenderSceneTest : public ::testing::Test {
@@ -128,11 +146,12 @@ TEST_F(RenderSceneTest, SharedMaterialChangesEveryUserAndInactiveObjectsAreNotDr
 
 TEST(TextureTest, FromBytesSpritesAndPixelReplacement) {
     // A 2x1 PNG: red, then green.
-    const std::vector<uint8_t> png = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-        0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b, 0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00, 0x0f, 0x49,
-        0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xc0, 0xf0, 0x9f, 0x01, 0x00, 0x07, 0xff, 0x01, 0xff, 0x01,
-        0x7f, 0x89, 0xa7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::vector<uint8_t> png = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                                      0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,
+                                      0x08, 0x02, 0x00, 0x00, 0x00, 0x7b, 0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00,
+                                      0x0f, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xc0,
+                                      0xf0, 0x9f, 0x01, 0x00, 0x07, 0xff, 0x01, 0xff, 0x01, 0x7f, 0x89, 0xa7,
+                                      0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     auto t = Texture::FromBytes(png);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width(), 2);

@@ -1,9 +1,8 @@
 // Rendering with a real GL context (Xvfb and Mesa in CI): shaders build as GLSL 3.30 and GLSL ES 3.00, a
 // shadow darkens the ground beneath a box, materials colour what is drawn, canvases draw over the scene.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include "platform/app/WindowRunner.h"
 #include "platform/core/GameObject.h"
@@ -14,8 +13,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
-#include "platform/render/Shaders.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/Shaders.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -68,8 +67,10 @@ protected:
 TEST_F(RenderGLTest, ShadersBuildForDesktopAndES) {
     struct Pair {
         const char *vs, *fs;
-    } pairs[] = {{Shaders::kLitVertex, Shaders::kLitFragment}, {Shaders::kDepthVertex, Shaders::kDepthFragment},
-                 {Shaders::kQuadVertex, Shaders::kQuadFragment}, {Shaders::kSkyVertex, Shaders::kSkyFragment}};
+    } pairs[] = {{Shaders::kLitVertex, Shaders::kLitFragment},
+                 {Shaders::kDepthVertex, Shaders::kDepthFragment},
+                 {Shaders::kQuadVertex, Shaders::kQuadFragment},
+                 {Shaders::kSkyVertex, Shaders::kSkyFragment}};
     for (auto& p : pairs) {
         ShaderProgram prog;
         std::string error;
@@ -119,7 +120,9 @@ TEST_F(RenderGLTest, BoxCastsAShadowOnTheGroundAndShowsItsMaterial) {
     Vector3 shadowSpot = cam.WorldToScreenPoint({0, 0, 0.35f});
     Vector3 litSpot = cam.WorldToScreenPoint({3, 0, 0.35f});
     Vector3 boxSpot = cam.WorldToScreenPoint({0, 2, 0});
-    probe.points = {{int(shadowSpot.x), int(shadowSpot.y)}, {int(litSpot.x), int(litSpot.y)}, {int(boxSpot.x), int(boxSpot.y)}};
+    probe.points = {{int(shadowSpot.x), int(shadowSpot.y)},
+                    {int(litSpot.x), int(litSpot.y)},
+                    {int(boxSpot.x), int(boxSpot.y)}};
     runner.Frame(1.0 / 60);
     ASSERT_EQ(probe.read.size(), 3u);
     Pixel shadowed = probe.read[0], lit = probe.read[1], boxPx = probe.read[2];
@@ -150,7 +153,7 @@ TEST_F(RenderGLTest, CanvasDrawsOverTheSceneWhereItsImagesAre) {
     runner.Frame(1.0 / 60);
     runner.Frame(1.0 / 60);
     ASSERT_EQ(probe.read.size(), 2u);
-    EXPECT_GT(probe.read[0].g, 200);  // inside the image (bottom-left corner of the screen)
+    EXPECT_GT(probe.read[0].g, 200);     // inside the image (bottom-left corner of the screen)
     EXPECT_LT(probe.read[1].sum(), 30);  // background
     runner.engine().RemoveSystem(&probe);
 }

@@ -104,7 +104,9 @@ TEST_F(UiTest, ModalCanvasTakesEveryPointerEventBeneathIt) {
     Tap(play);  // nothing of the overlay is drawn there, yet it takes the tap
     EXPECT_EQ(cp.clicks + cp.downs, 0);
     bool blocked = false;
-    EXPECT_EQ(EventSystem::current().RaycastTop(RectTransform::Of(play.gameObject()).screenCenter(), &blocked), nullptr);
+    EXPECT_EQ(
+        EventSystem::current().RaycastTop(RectTransform::Of(play.gameObject()).screenCenter(), &blocked),
+        nullptr);
     EXPECT_TRUE(blocked);
     Tap(close);
     EXPECT_EQ(cc.clicks, 1);
@@ -140,7 +142,9 @@ TEST_F(UiTest, DropdownOpensAListAndReportsTheChosenItem) {
     EXPECT_EQ(d.captionText->text, "English");
     Tap(d);
     ASSERT_TRUE(d.isExpanded());
-    GameObject* item = c.transform().Find("Dropdown List/Item 2") ? &c.transform().Find("Dropdown List/Item 2")->gameObject() : nullptr;
+    GameObject* item = c.transform().Find("Dropdown List/Item 2")
+                           ? &c.transform().Find("Dropdown List/Item 2")->gameObject()
+                           : nullptr;
     ASSERT_NE(item, nullptr);
     Tap(*item->GetComponent<Button>());
     EXPECT_FALSE(d.isExpanded());
@@ -164,7 +168,8 @@ TEST_F(UiTest, ScrollViewDragsContentWithinBoundsAndClipsHits) {
     ScrollRect& sr = UI::CreateScrollView(c.gameObject(), "List", {}, {300, 200}, false, true);
     sr.content->sizeDelta = {0, 600};
     Button& first = UI::CreateButton(sr.content->gameObject(), "Row0", "Row 0", {0, -25}, {280, 50});
-    RectTransform::Of(first.gameObject()).anchorMin = RectTransform::Of(first.gameObject()).anchorMax = {0.5f, 1};
+    RectTransform::Of(first.gameObject()).anchorMin =
+        RectTransform::Of(first.gameObject()).anchorMax = {0.5f, 1};
     Button& far = UI::CreateButton(sr.content->gameObject(), "Row9", "Row 9", {0, -575}, {280, 50});
     RectTransform::Of(far.gameObject()).anchorMin = RectTransform::Of(far.gameObject()).anchorMax = {0.5f, 1};
     Counter cfar, cfirst;

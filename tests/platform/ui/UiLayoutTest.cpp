@@ -1,7 +1,6 @@
 // Anchors, pivots and canvas scaling at landscape and portrait screens.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "platform/ui/Canvas.h"
@@ -19,7 +18,9 @@ struct AnchorCase {
     Rect expected;  // screen pixels, origin bottom-left
 };
 
-void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnchorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnchorTest : public UiTest, public ::testing::WithParamInterface<AnchorCase> {};
 
@@ -44,18 +45,80 @@ TEST_P(AnchorTest, RectLandsWhereAnchorsAndPivotSay) {
 
 // At 1280x720 the canvas scale is 1. At 720x1280 (portrait) it is sqrt(720/1280 * 1280/720) = 1, so the
 // canvas is 720x1280 units; corner anchors follow the screen's corners.
-INSTANTIATE_TEST_SUITE_P(
-    TwoResolutions, AnchorTest,
-    ::testing::Values(
-        AnchorCase{"CentreLandscape", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {540, 310, 200, 100}},
-        AnchorCase{"CentrePortrait", 720, 1280, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {260, 590, 200, 100}},
-        AnchorCase{"TopRightLandscape", 1280, 720, {1, 1}, {1, 1}, {1, 1}, {-20, -10}, {100, 50}, {1160, 660, 100, 50}},
-        AnchorCase{"TopRightPortrait", 720, 1280, {1, 1}, {1, 1}, {1, 1}, {-20, -10}, {100, 50}, {600, 1220, 100, 50}},
-        AnchorCase{"BottomStretchLandscape", 1280, 720, {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-40, 80}, {20, 30, 1240, 80}},
-        AnchorCase{"BottomStretchPortrait", 720, 1280, {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-40, 80}, {20, 30, 680, 80}},
-        AnchorCase{"PivotLowerLeft", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 20}, {100, 100}, {650, 380, 100, 100}},
-        AnchorCase{"FullStretchDoubleScreen", 2560, 1440, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}, {100, 100, 2360, 1240}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TwoResolutions, AnchorTest,
+                         ::testing::Values(AnchorCase{"CentreLandscape",
+                                                      1280,
+                                                      720,
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {540, 310, 200, 100}},
+                                           AnchorCase{"CentrePortrait",
+                                                      720,
+                                                      1280,
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {260, 590, 200, 100}},
+                                           AnchorCase{"TopRightLandscape",
+                                                      1280,
+                                                      720,
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -10},
+                                                      {100, 50},
+                                                      {1160, 660, 100, 50}},
+                                           AnchorCase{"TopRightPortrait",
+                                                      720,
+                                                      1280,
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -10},
+                                                      {100, 50},
+                                                      {600, 1220, 100, 50}},
+                                           AnchorCase{"BottomStretchLandscape",
+                                                      1280,
+                                                      720,
+                                                      {0, 0},
+                                                      {1, 0},
+                                                      {0.5f, 0},
+                                                      {0, 30},
+                                                      {-40, 80},
+                                                      {20, 30, 1240, 80}},
+                                           AnchorCase{"BottomStretchPortrait",
+                                                      720,
+                                                      1280,
+                                                      {0, 0},
+                                                      {1, 0},
+                                                      {0.5f, 0},
+                                                      {0, 30},
+                                                      {-40, 80},
+                                                      {20, 30, 680, 80}},
+                                           AnchorCase{"PivotLowerLeft",
+                                                      1280,
+                                                      720,
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {10, 20},
+                                                      {100, 100},
+                                                      {650, 380, 100, 100}},
+                                           AnchorCase{"FullStretchDoubleScreen",
+                                                      2560,
+                                                      1440,
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {-100, -100},
+                                                      {100, 100, 2360, 1240}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, CanvasScalesWithScreenAndTransformShowsScreenPixels) {
     Screen::SetResolution(2560, 1440);

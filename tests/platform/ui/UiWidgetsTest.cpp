@@ -3,6 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/core/Scene.h"
+#include "platform/render/RenderQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIDrawList.h"
-#include "platform/render/RenderQueue.h"
 #include "platform/ui/UITweens.h"
 
 namespace qv::test {
@@ -45,7 +45,8 @@ TEST_F(UiTest, ToggleGroupKeepsOneOn) {
     ToggleGroup& group = c.gameObject().AddComponent<ToggleGroup>();
     std::vector<Toggle*> ts;
     for (int i = 0; i < 3; ++i) {
-        Toggle& t = UI::CreateToggle(c.gameObject(), "T" + std::to_string(i), "Option", i == 0, {0, -50.0f * i});
+        Toggle& t =
+            UI::CreateToggle(c.gameObject(), "T" + std::to_string(i), "Option", i == 0, {0, -50.0f * i});
         t.group.reset(&group);
         group.Register(&t);
         ts.push_back(&t);
