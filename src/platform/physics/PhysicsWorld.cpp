@@ -207,6 +207,8 @@ void PhysicsWorld::Clear() {
     for (auto* b : bods) bodTokens.push_back(b->lifeToken());
     for (auto* w : whs) wheelTokens.push_back(w->lifeToken());
     for (auto* j : jts) jointTokens.push_back(j->lifeToken());
+    std::vector<std::pair<Vector3, Vector3>> motion;  // bodies that move to another world keep moving
+    for (auto* b : bods) motion.emplace_back(b->velocity(), b->angularVelocity());
     for (auto* j : jts) Remove(j);
     for (auto* c : cols) RemoveCollider(c, false);
     for (auto* b : bods) Remove(b);
@@ -224,6 +226,12 @@ void PhysicsWorld::Clear() {
         }
     };
     rehome(bods, bodTokens);
+    for (size_t i = 0; i < bods.size(); ++i)
+        if (bodTokens[i]->alive && bods[i]->world_ && bods[i]->world_ != this) {
+            bods[i]->state_->hasPendingVelocity = bods[i]->state_->hasPendingAngularVelocity = true;
+            bods[i]->state_->pendingVelocity = motion[i].first;
+            bods[i]->state_->pendingAngularVelocity = motion[i].second;
+        }
     rehome(cols, colTokens);
     rehome(whs, wheelTokens);
     rehome(jts, jointTokens);

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsDebugDraw.h"
 #include "support/TestApp.h"
@@ -179,6 +182,30 @@ TEST_F(RigidbodyTest, NoStepsWhileTimeScaleIsZero) {
     Time::timeScale = 1.0f;
     app.Frames(5);
     EXPECT_LT(go.transform().position().y, y);
+}
+
+TEST_F(RigidbodyTest, SceneUnloadClearsItsWorldAndKeptBodiesCarryOn) {
+    static SceneRegistration first("PhysicsLifetimeFirst", 9101, [](Scene&) {
+        StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+        Ball("Dropped", {0, 3, 0});
+        Ball("Kept", {5, 20, 0});
+    });
+    static SceneRegistration second("PhysicsLifetimeSecond", 9102, [](Scene&) { Ball("Fresh", {0, 3, 0}); });
+    app.runner().LoadScene("PhysicsLifetimeFirst");
+    app.Frames(10);
+    GameObject* kept = GameObject::Find("Kept");
+    ASSERT_NE(kept, nullptr);
+    DontDestroyOnLoad(*kept);  // registered in the first scene's world, now kept across the load
+    float y = kept->transform().position().y;
+    SceneManager::LoadScene("PhysicsLifetimeSecond");
+    app.Frames(10);
+    EXPECT_EQ(GameObject::Find("Dropped"), nullptr);
+    ASSERT_EQ(GameObject::Find("Kept"), kept);
+    EXPECT_LT(kept->transform().position().y, y - 0.5f);  // still falling, in the kept objects' world
+    auto* world = app.engine().persistentScene().GetExtension<PhysicsWorld>();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->bodies().size(), 1u);
+    EXPECT_LT(GameObject::Find("Fresh")->transform().position().y, 3.0f);
 }
 
 TEST_F(RigidbodyTest, DebugDrawOutlinesCollidersOnlyWhenEnabled) {
