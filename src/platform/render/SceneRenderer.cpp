@@ -237,7 +237,7 @@ void SceneRenderer::Render(int width, int height) {
             return (pa - cp).sqrMagnitude() > (pb - cp).sqrMagnitude();
         });
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         for (const DrawItem* d : transparent) draw(*d);

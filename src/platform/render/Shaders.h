@@ -64,7 +64,9 @@ float ShadowLight(vec3 n) {
 }
 
 void main() {
-    vec4 base = texture(uTex, vUV) * uColor;
+    // Textures are premultiplied: colour and alpha both scale with the material's alpha.
+    vec4 tex = texture(uTex, vUV);
+    vec4 base = vec4(tex.rgb * uColor.rgb * uColor.a, tex.a * uColor.a);
     if (base.a < 0.01) discard;
     vec3 rgb;
     if (uUnlit == 1) {
@@ -77,12 +79,12 @@ void main() {
         vec3 v = normalize(uCamPos - vWorld);
         vec3 h = normalize(v - uLightDir);
         float spec = pow(max(dot(n, h), 0.0), 32.0) * uSmooth * lightAmount;
-        rgb = base.rgb * (uAmbient + uLightColor * lightAmount) + uLightColor * spec;
+        rgb = base.rgb * (uAmbient + uLightColor * lightAmount) + uLightColor * spec * base.a;
     }
     if (uFog == 1) {
         float dist = length(uCamPos - vWorld);
         float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        rgb = mix(rgb, uFogColor, f);
+        rgb = mix(rgb, uFogColor * base.a, f);
     }
     fragColor = vec4(rgb, base.a);
 }
@@ -119,7 +121,11 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUV) * vColor; }
+// Textures are premultiplied; the output is too (blended with ONE, ONE_MINUS_SRC_ALPHA).
+void main() {
+    vec4 t = texture(uTex, vUV);
+    fragColor = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
+}
 )";
 
 inline const char* kSkyVertex = R"(

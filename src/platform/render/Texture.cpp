@@ -127,12 +127,21 @@ unsigned Texture::GLHandle() {
     if (gl_ && uploadedRevision_ == revision_) return gl_;
     if (!gl_) glGenTextures(1, &gl_);
     glBindTexture(GL_TEXTURE_2D, gl_);
-    // GL's first row is the bottom one: upload the rows bottom first.
+    // GL's first row is the bottom one: upload the rows bottom first. The GL copy has its colours
+    // multiplied by alpha, so that filtering never mixes in the colour of transparent pixels (no dark fringes
+    // around icons); every shader treats textures as premultiplied.
     std::vector<uint8_t> flipped(pixels_.size());
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
         std::memcpy(flipped.data() + static_cast<size_t>(y) * row,
                     pixels_.data() + static_cast<size_t>(height_ - 1 - y) * row, row);
+    for (size_t i = 0; i + 3 < flipped.size(); i += 4) {
+        unsigned a = flipped[i + 3];
+        if (a == 255) continue;
+        flipped[i] = static_cast<uint8_t>((flipped[i] * a + 127) / 255);
+        flipped[i + 1] = static_cast<uint8_t>((flipped[i + 1] * a + 127) / 255);
+        flipped[i + 2] = static_cast<uint8_t>((flipped[i + 2] * a + 127) / 255);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (width_ == glWidth_ && height_ == glHeight_ && uploadedRevision_ != 0) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
