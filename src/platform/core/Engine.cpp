@@ -140,21 +140,13 @@ void Engine::DestroyObjectNow(GameObject* go) {
     for (GameObject* g : subtree)
         for (auto& c : g->components_)
             if (!c->destroyed_) comps.push_back(c.get());
+    // Every component gets OnDisable before any gets OnDestroy.
     for (Component* c : comps)
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
             c->OnDisable();
         }
-    for (Component* c : comps)
-        if (c->awoken_) c->OnDestroy();
-    for (Component* c : comps) {
-        c->destroyed_ = true;
-        routines_.StopAllOf(c);
-        CancelTimers(c, nullptr);
-        std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-        std::erase(pendingAwake_, c);
-    }
-    compactNeeded_ = true;
+    for (Component* c : comps) Retire(c);
     if (Transform* p = go->transform_.parent_) std::erase(p->children_, &go->transform_);
     go->transform_.parent_ = nullptr;
     // Children first, so that no object outlives... nothing refers upwards once detached.
@@ -169,12 +161,7 @@ void Engine::DestroyObjectNow(GameObject* go) {
     }
 }
 
-void Engine::DestroyComponentNow(Component* c) {
-    if (c->destroyed_) return;
-    if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-    }
+void Engine::Retire(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
     routines_.StopAllOf(c);
@@ -182,6 +169,15 @@ void Engine::DestroyComponentNow(Component* c) {
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::erase(pendingAwake_, c);
     compactNeeded_ = true;
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    Retire(c);
     GameObject* go = c->gameObject_;
     c->MarkDead();
     std::erase_if(go->components_, [c](auto& p) { return p.get() == c; });

@@ -107,6 +107,8 @@ private:
     void SwitchScene(const SceneManager::Definition& def);
     void DestroyObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
+    // OnDestroy, then the component leaves the frame: routines, timers and update lists.
+    void Retire(Component* c);
     void Compact();
 
     EngineOptions options_;

@@ -111,23 +111,10 @@ void RoutineScheduler::Step(size_t index) {
     if (e->handle.done()) p.state->done = true;
 }
 
-void RoutineScheduler::ResumeDue() {
-    bool outer = !iterating_;
-    iterating_ = true;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry* e = entries_[i].get();
-        if (e->running) continue;
-        auto& p = e->handle.promise();
-        if (p.state->done || p.state->cancelled) continue;
-        if (IsDue(p.wait, false)) Step(i);
-    }
-    if (outer) {
-        iterating_ = false;
-        Reap();
-    }
-}
+void RoutineScheduler::ResumeDue() { Resume(false); }
+void RoutineScheduler::ResumeEndOfFrame() { Resume(true); }
 
-void RoutineScheduler::ResumeEndOfFrame() {
+void RoutineScheduler::Resume(bool endOfFrame) {
     bool outer = !iterating_;
     iterating_ = true;
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -135,7 +122,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
         if (e->running) continue;
         auto& p = e->handle.promise();
         if (p.state->done || p.state->cancelled) continue;
-        if (IsDue(p.wait, true)) Step(i);
+        if (IsDue(p.wait, endOfFrame)) Step(i);
     }
     if (outer) {
         iterating_ = false;

@@ -172,6 +172,7 @@ private:
         Component* owner = nullptr;
         bool running = false;
     };
+    void Resume(bool endOfFrame);
     void Step(size_t index);
     void Reap();
     bool IsDue(const WaitCondition& w, bool endOfFrame) const;

@@ -128,21 +128,21 @@ TweenPtr Make(const Object& target, float duration, std::function<void(float)> a
 Ref<Transform> RefOf(Transform& t) { return Ref<Transform>(&t); }
 }  // namespace
 
-TweenPtr ScaleTo(Transform& t, Vector3 to, float duration) {
-    Vector3 from = t.localScale();
+namespace {
+TweenPtr ScaleBetween(Transform& t, Vector3 from, Vector3 to, float duration) {
     auto r = RefOf(t);
     return Make(t, duration, [r, from, to](float p) {
         if (auto* x = r.get()) x->SetLocalScale(Vector3::LerpUnclamped(from, to, p));
     });
 }
+}  // namespace
+
+TweenPtr ScaleTo(Transform& t, Vector3 to, float duration) { return ScaleBetween(t, t.localScale(), to, duration); }
 
 TweenPtr ScaleFrom(Transform& t, Vector3 from, float duration) {
     Vector3 to = t.localScale();
     t.SetLocalScale(from);
-    auto r = RefOf(t);
-    return Make(t, duration, [r, from, to](float p) {
-        if (auto* x = r.get()) x->SetLocalScale(Vector3::LerpUnclamped(from, to, p));
-    });
+    return ScaleBetween(t, from, to, duration);
 }
 
 TweenPtr PunchScale(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity) {
