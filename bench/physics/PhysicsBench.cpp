@@ -25,7 +25,8 @@ void BuildVehicle() {
     rb.mass = 400.0f;
     GameObject& body = GameObject::Create("Body", &car.transform());
     body.AddComponent<BoxCollider>().size = {1.8f, 0.5f, 3.0f};
-    const Vector3 spots[] = {{-0.85f, -0.1f, 1.2f}, {0.85f, -0.1f, 1.2f}, {-0.85f, -0.1f, -1.2f}, {0.85f, -0.1f, -1.2f}};
+    const Vector3 spots[] = {
+        {-0.85f, -0.1f, 1.2f}, {0.85f, -0.1f, 1.2f}, {-0.85f, -0.1f, -1.2f}, {0.85f, -0.1f, -1.2f}};
     for (Vector3 s : spots) {
         GameObject& w = GameObject::Create("Wheel", &car.transform());
         w.transform().SetLocalPosition(s);
@@ -52,7 +53,8 @@ struct World {
                 b.AddComponent<BoxCollider>().size = {2, 2, 2};
             }
             // Keep the ragdoll tumbling: it falls from high up, and is thrown again when it rests.
-            Ragdoll::Spawn(RagdollPrefab::prefab(), {5, 30, 5}, Quaternion::Euler(30, 0, 60), {3, 0, 2}, {1, 2, 0});
+            Ragdoll::Spawn(RagdollPrefab::prefab(), {5, 30, 5}, Quaternion::Euler(30, 0, 60), {3, 0, 2},
+                           {1, 2, 0});
         }
         world = &PhysicsWorld::Of(runner->engine().activeScene());
         runner->Frame();  // builds the Bullet objects
@@ -70,8 +72,12 @@ void Step(benchmark::State& state, bool full) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_StepVehicleOnly(benchmark::State& state) { Step(state, false); }
-void BM_StepVehicleStaticsRagdoll(benchmark::State& state) { Step(state, true); }
+void BM_StepVehicleOnly(benchmark::State& state) {
+    Step(state, false);
+}
+void BM_StepVehicleStaticsRagdoll(benchmark::State& state) {
+    Step(state, true);
+}
 
 BENCHMARK(BM_StepVehicleOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepVehicleStaticsRagdoll)->Unit(benchmark::kMicrosecond);

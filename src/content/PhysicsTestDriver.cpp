@@ -77,7 +77,8 @@ void PhysicsTestDriver::OnTriggerEnter(Collider& other) {
 
 std::string PhysicsTestDriver::Summary() const {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "airborne %d steps (need > %d), ground trigger %s (%d entries), ragdoll %s, %s",
+    std::snprintf(buf, sizeof buf,
+                  "airborne %d steps (need > %d), ground trigger %s (%d entries), ragdoll %s, %s",
                   maxAirborneSteps, kMinAirborneSteps, enteredGround ? "entered" : "missed", groundEnterCount,
                   ragdoll ? "spawned" : "missing", ragdollSettled ? "settled" : "not settled");
     return buf;

@@ -87,7 +87,8 @@ GameObject& BuildCar(Scene& scene) {
     auto& driver = car.AddComponent<PhysicsTestDriver>();
     auto tyreLook = Material::Create(Color(0.12f, 0.12f, 0.12f));
     const char* names[] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
-    const Vector3 spots[] = {{-0.85f, -0.1f, 1.3f}, {0.85f, -0.1f, 1.3f}, {-0.85f, -0.1f, -1.3f}, {0.85f, -0.1f, -1.3f}};
+    const Vector3 spots[] = {
+        {-0.85f, -0.1f, 1.3f}, {0.85f, -0.1f, 1.3f}, {-0.85f, -0.1f, -1.3f}, {0.85f, -0.1f, -1.3f}};
     for (int i = 0; i < 4; ++i) {
         GameObject& w = GameObject::Create(names[i], &car.transform());
         w.transform().SetLocalPosition(spots[i]);
@@ -108,7 +109,8 @@ GameObject& BuildCar(Scene& scene) {
     driver.rider = &rider;
     GameObject& figure = GameObject::Create("RiderMesh", &rider.transform());
     figure.transform().SetLocalPosition({0.0f, -0.2f, 0.0f});
-    figure.AddComponent<MeshRenderer>(Mesh::Capsule(0.25f, 1.2f), Material::Create(Color(0.2f, 0.45f, 0.85f)));
+    figure.AddComponent<MeshRenderer>(Mesh::Capsule(0.25f, 1.2f),
+                                      Material::Create(Color(0.2f, 0.45f, 0.85f)));
     return car;
 }
 
@@ -121,7 +123,8 @@ void Build(Scene& scene) {
     GameObject& floor = scene.CreateGameObject("Floor");
     floor.transform().SetPosition({0.0f, -0.5f, 70.0f});
     floor.AddComponent<BoxCollider>().size = {60.0f, 1.0f, 180.0f};
-    floor.AddComponent<MeshRenderer>(Mesh::Box({60.0f, 1.0f, 180.0f}), Material::Create(Color(0.55f, 0.7f, 0.5f)));
+    floor.AddComponent<MeshRenderer>(Mesh::Box({60.0f, 1.0f, 180.0f}),
+                                     Material::Create(Color(0.55f, 0.7f, 0.5f)));
 
     BuildRamp(scene);
 

@@ -22,8 +22,8 @@ struct Look {
 };
 
 // A drawn shape on its own child, so that it can sit off the part's origin and lie along any axis.
-void Visual(Scene& scene, Transform& part, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vector3 pos,
-            Vector3 euler = {}) {
+void Visual(Scene& scene, Transform& part, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
+            Vector3 pos, Vector3 euler = {}) {
     GameObject& v = scene.CreateGameObject(part.gameObject().name + "Mesh");
     v.transform().SetParent(&part, false);
     v.transform().SetLocalPosition(pos);
@@ -54,7 +54,8 @@ CapsuleCollider& Capsule(GameObject& go, float radius, float height, int directi
     return c;
 }
 
-void Cone(GameObject& go, Rigidbody& to, Vector3 axis, float low, float high, float swing1, float swing2 = 1.0f) {
+void Cone(GameObject& go, Rigidbody& to, Vector3 axis, float low, float high, float swing1,
+          float swing2 = 1.0f) {
     auto& j = go.AddComponent<CharacterJoint>();
     j.connectedBody = &to;
     j.axis = axis;
@@ -73,8 +74,8 @@ void Hinge(GameObject& go, Rigidbody& to, Vector3 axis, float min, float max) {
     j.limits = {min, max};
 }
 
-void Leg(Scene& scene, const Look& look, Transform& pelvis, Rigidbody& pelvisBody, float side, const char* upper,
-         const char* lower) {
+void Leg(Scene& scene, const Look& look, Transform& pelvis, Rigidbody& pelvisBody, float side,
+         const char* upper, const char* lower) {
     GameObject& thigh = Part(scene, upper, pelvis, {0.1f * side, -0.1f, 0.0f});
     Capsule(thigh, 0.07f, 0.42f, 1, {0, -0.2f, 0});
     Rigidbody& thighBody = Body(thigh, 7.0f);
@@ -87,8 +88,8 @@ void Leg(Scene& scene, const Look& look, Transform& pelvis, Rigidbody& pelvisBod
     Visual(scene, shin.transform(), Mesh::Capsule(0.06f, 0.44f), look.trousers, {0, -0.21f, 0});
 }
 
-void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody, float side, const char* upper,
-         const char* lower) {
+void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody, float side,
+         const char* upper, const char* lower) {
     GameObject& arm = Part(scene, upper, spine, {0.2f * side, 0.38f, 0.0f});
     Capsule(arm, 0.05f, 0.3f, 0, {0.15f * side, 0, 0});
     Rigidbody& armBody = Body(arm, 3.0f);
@@ -96,7 +97,8 @@ void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody,
     GameObject& fore = Part(scene, lower, arm.transform(), {0.3f * side, 0, 0});
     Capsule(fore, 0.045f, 0.3f, 0, {0.15f * side, 0, 0});
     Body(fore, 2.0f);
-    Hinge(fore, armBody, {0, 1, 0}, side < 0 ? -3.0f : -90.0f, side < 0 ? 90.0f : 3.0f);  // the hand goes forward
+    Hinge(fore, armBody, {0, 1, 0}, side < 0 ? -3.0f : -90.0f,
+          side < 0 ? 90.0f : 3.0f);  // the hand goes forward
     Visual(scene, arm.transform(), Mesh::Capsule(0.05f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
     Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.skin, {0.15f * side, 0, 0}, {0, 0, 90});
 }

@@ -35,8 +35,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces the motion runs along or away from do not stop it (a wall does not stop a fall).
         if (n.dot(direction) > -1e-3f) return m_closestHitFraction;
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -181,7 +182,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
         float climbed = 0.0f;
         if (stepUp) {
             SweepResult r;
-            climbed = Sweep(p, p + up * stepOffset, r) ? std::max(0.0f, stepOffset * r.fraction - skinWidth) : stepOffset;
+            climbed = Sweep(p, p + up * stepOffset, r) ? std::max(0.0f, stepOffset * r.fraction - skinWidth)
+                                                       : stepOffset;
             p += up * climbed;
         }
         p = Slide(p, horizontal, true, flags, hits);
@@ -233,7 +235,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     flags_ = flags;
     velocity_ = Time::deltaTime > 0 ? (t.position() - start) / Time::deltaTime : Vector3{};
     if (const btCollisionObject* me = world()->ObjectOf(*this))
-        const_cast<btCollisionObject*>(me)->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(p)));
+        const_cast<btCollisionObject*>(me)->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), ToBt(p)));
 
     // Tell the components of this object about every hit.
     if (!hits.empty()) {

@@ -33,7 +33,9 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-GameObject& Collider::root() const { return transform().root().gameObject(); }
+GameObject& Collider::root() const {
+    return transform().root().gameObject();
+}
 
 Vector3 Collider::worldCenter() const {
     const Transform& t = transform();

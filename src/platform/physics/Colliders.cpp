@@ -15,8 +15,12 @@ namespace qv {
 using namespace physics_detail;
 
 namespace {
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float MaxComponent(Vector3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float MaxComponent(Vector3 v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
 
 // A triangle-mesh shape that owns its triangles.
 struct MeshHolder {

@@ -12,9 +12,9 @@ class Rigidbody;
 class Transform;
 
 struct ContactPoint {
-    Vector3 point;             // world position of the contact
-    Vector3 normal;            // points from the other collider towards this one
-    float separation = 0.0f;   // negative while penetrating
+    Vector3 point;            // world position of the contact
+    Vector3 normal;           // points from the other collider towards this one
+    float separation = 0.0f;  // negative while penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

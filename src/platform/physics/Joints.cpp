@@ -27,7 +27,9 @@ void Joint::OnDisable() {
 }
 
 namespace {
-float Rad(float degrees) { return degrees * Mathf::Deg2Rad; }
+float Rad(float degrees) {
+    return degrees * Mathf::Deg2Rad;
+}
 
 // Bullet's hinge turns about the frames' Z axis; ours about X.
 btTransform XToZ(const btTransform& f) {
@@ -60,14 +62,20 @@ btTypedConstraint* CharacterJoint::CreateConstraint(btRigidBody& a, btRigidBody&
     return c;
 }
 
-btTypedConstraint* ConfigurableJoint::CreateConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
-                                                       const btTransform& frameB) {
+btTypedConstraint* ConfigurableJoint::CreateConstraint(btRigidBody& a, btRigidBody& b,
+                                                       const btTransform& frameA, const btTransform& frameB) {
     auto* c = new btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ);
     auto range = [](ConfigurableJointMotion m, float lo, float hi, float& outLo, float& outHi) {
         switch (m) {
-            case ConfigurableJointMotion::Locked: outLo = outHi = 0; break;
-            case ConfigurableJointMotion::Limited: outLo = lo, outHi = hi; break;
-            case ConfigurableJointMotion::Free: outLo = 1, outHi = -1; break;  // lower above upper: free
+            case ConfigurableJointMotion::Locked:
+                outLo = outHi = 0;
+                break;
+            case ConfigurableJointMotion::Limited:
+                outLo = lo, outHi = hi;
+                break;
+            case ConfigurableJointMotion::Free:
+                outLo = 1, outHi = -1;
+                break;  // lower above upper: free
         }
     };
     float l = std::fabs(linearLimit.limit);

@@ -17,7 +17,8 @@ void ForEachWorld(F&& f) {
         if (auto* w = s->GetExtension<PhysicsWorld>()) f(*w);
 }
 bool HitTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::UseGlobal ? Physics::queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+    return q == QueryTriggerInteraction::UseGlobal ? Physics::queriesHitTriggers
+                                                   : q == QueryTriggerInteraction::Collide;
 }
 }  // namespace
 
@@ -41,8 +42,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
     return Raycast(origin, direction, h, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                            QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            int layerMask, QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> out;
     ForEachWorld([&](PhysicsWorld& w) {
         auto hits = w.RaycastAll(origin, direction, maxDistance, layerMask, HitTriggers(triggers));

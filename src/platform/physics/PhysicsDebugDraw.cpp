@@ -33,7 +33,9 @@ private:
     int mode_ = DBG_DrawWireframe;
 };
 
-btVector3 Bt(Color c) { return btVector3(c.r, c.g, c.b); }
+btVector3 Bt(Color c) {
+    return btVector3(c.r, c.g, c.b);
+}
 }  // namespace
 
 std::vector<PhysicsDebugDraw::Line> PhysicsDebugDraw::Collect(PhysicsWorld& world) {
@@ -50,12 +52,20 @@ std::vector<PhysicsDebugDraw::Line> PhysicsDebugDraw::Collect(PhysicsWorld& worl
         if (!info || info->retired || !info->solid) continue;
         Color c = grey;
         switch (info->kind) {
-            case ObjectKind::StaticSolid: c = grey; break;
+            case ObjectKind::StaticSolid:
+                c = grey;
+                break;
             case ObjectKind::StaticTrigger:
-            case ObjectKind::AttachedTrigger: c = green; break;
-            case ObjectKind::Character: c = magenta; break;
+            case ObjectKind::AttachedTrigger:
+                c = green;
+                break;
+            case ObjectKind::Character:
+                c = magenta;
+                break;
             case ObjectKind::Body:
-                c = o->isKinematicObject() ? cyan : o->getActivationState() == ISLAND_SLEEPING ? blue : yellow;
+                c = o->isKinematicObject()                       ? cyan
+                    : o->getActivationState() == ISLAND_SLEEPING ? blue
+                                                                 : yellow;
                 break;
         }
         bw.debugDrawObject(o->getWorldTransform(), o->getCollisionShape(), Bt(c));

@@ -30,7 +30,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
 PhysicsSystem::~PhysicsSystem() {
     engine_.RemoveSystem(this);
     if (ownedBySlot_) return;
-    if (auto* slot = engine_.persistentScene().GetExtension<PhysicsSystemSlot>(); slot && slot->system == this)
+    if (auto* slot = engine_.persistentScene().GetExtension<PhysicsSystemSlot>();
+        slot && slot->system == this)
         slot->system = nullptr;
 }
 

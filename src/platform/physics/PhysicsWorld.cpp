@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,6 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -22,7 +23,9 @@ namespace {
 // Contact points further apart than this do not count as touching.
 constexpr float kContactDistance = 0.01f;
 
-bool SamePose(Vector3 a, Quaternion qa, Vector3 b, Quaternion qb) { return a == b && qa == qb; }
+bool SamePose(Vector3 a, Quaternion qa, Vector3 b, Quaternion qb) {
+    return a == b && qa == qb;
+}
 
 // Pose of a collider relative to the transform of the body it belongs to, from local transforms only,
 // so it does not drift while the body moves.
@@ -58,11 +61,16 @@ public:
     enum Class { S, ST, D, K, AT, C };
     static Class ClassOf(const btCollisionObject* o, const ObjectInfo& i) {
         switch (i.kind) {
-            case ObjectKind::StaticSolid: return S;
-            case ObjectKind::StaticTrigger: return ST;
-            case ObjectKind::AttachedTrigger: return AT;
-            case ObjectKind::Character: return C;
-            case ObjectKind::Body: return o->isKinematicObject() ? K : D;
+            case ObjectKind::StaticSolid:
+                return S;
+            case ObjectKind::StaticTrigger:
+                return ST;
+            case ObjectKind::AttachedTrigger:
+                return AT;
+            case ObjectKind::Character:
+                return C;
+            case ObjectKind::Body:
+                return o->isKinematicObject() ? K : D;
         }
         return S;
     }
@@ -106,7 +114,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     auto& info = world_->getSolverInfo();
     info.m_numIterations = Physics::defaultSolverIterations;
-    info.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;  // no randomised order: same inputs, same result
+    info.m_solverMode =
+        SOLVER_USE_WARMSTARTING | SOLVER_SIMD;  // no randomised order: same inputs, same result
     world_->setForceUpdateAllAabbs(true);
 }
 
@@ -115,7 +124,9 @@ PhysicsWorld::~PhysicsWorld() {
     FlushRetired();
 }
 
-PhysicsWorld& PhysicsWorld::Of(Scene& scene) { return scene.GetOrAddExtension<PhysicsWorld>(scene); }
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    return scene.GetOrAddExtension<PhysicsWorld>(scene);
+}
 
 bool PhysicsWorld::SceneLive() const {
     if (!Engine::exists()) return false;
@@ -134,7 +145,9 @@ void PhysicsWorld::Add(Collider* c) {
     dirty_ = true;
 }
 
-void PhysicsWorld::Remove(Collider* c) { RemoveCollider(c, true); }
+void PhysicsWorld::Remove(Collider* c) {
+    RemoveCollider(c, true);
+}
 
 void PhysicsWorld::RemoveCollider(Collider* c, bool report) {
     auto it = std::find(colliders_.begin(), colliders_.end(), c);
@@ -247,7 +260,9 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     return nullptr;
 }
 
-bool PhysicsWorld::BodyBuilt(const Rigidbody& b) const { return b.world_ == this && b.state_ && b.state_->body; }
+bool PhysicsWorld::BodyBuilt(const Rigidbody& b) const {
+    return b.world_ == this && b.state_ && b.state_->body;
+}
 
 void PhysicsWorld::BuildBody(Rigidbody& b) {
     b.state_ = std::make_unique<BodyState>();
@@ -255,7 +270,8 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
     s.info.kind = ObjectKind::Body;
     s.info.body = &b;
     s.empty = std::make_unique<btEmptyShape>();
-    btRigidBody::btRigidBodyConstructionInfo ci(std::max(b.mass, 1e-4f), nullptr, s.empty.get(), btVector3(1, 1, 1));
+    btRigidBody::btRigidBodyConstructionInfo ci(std::max(b.mass, 1e-4f), nullptr, s.empty.get(),
+                                                btVector3(1, 1, 1));
     s.body = std::make_unique<btRigidBody>(ci);
     s.body->setUserPointer(&s.info);
     s.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
@@ -361,7 +377,8 @@ void PhysicsWorld::UpdateBodySettings(Rigidbody& b, float dt) {
                 inertia = btVector3(1, 1, 1) * (0.1f * mass);
         }
         body.setMassProps(kin ? 0.0f : mass, inertia);
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
         body.updateInertiaTensor();
@@ -375,7 +392,8 @@ void PhysicsWorld::UpdateBodySettings(Rigidbody& b, float dt) {
                 body.setDeactivationTime(0);
             }
             if (body.getBroadphaseHandle())
-                world_->getPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), world_->getDispatcher());
+                world_->getPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(),
+                                                            world_->getDispatcher());
         }
         s.builtKinematic = kin;
         s.builtMass = mass;
@@ -390,9 +408,11 @@ void PhysicsWorld::UpdateBodySettings(Rigidbody& b, float dt) {
     int cons = static_cast<int>(b.constraints);
     if (cons != s.builtConstraints) {
         auto free = [cons](RigidbodyConstraints f) { return (cons & static_cast<int>(f)) ? 0.0f : 1.0f; };
-        btVector3 lin(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+        btVector3 lin(free(RigidbodyConstraints::FreezePositionX),
+                      free(RigidbodyConstraints::FreezePositionY),
                       free(RigidbodyConstraints::FreezePositionZ));
-        btVector3 ang(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+        btVector3 ang(free(RigidbodyConstraints::FreezeRotationX),
+                      free(RigidbodyConstraints::FreezeRotationY),
                       free(RigidbodyConstraints::FreezeRotationZ));
         body.setLinearFactor(lin);
         body.setAngularFactor(ang);
@@ -505,7 +525,8 @@ void PhysicsWorld::BuildJoint(Joint& j) {
     if (x.sqrMagnitude() < 0.5f) x = Vector3::right();
     Vector3 y0 = j.secondaryAxis();
     Vector3 z = Vector3::Cross(x, y0).normalized();
-    if (z.sqrMagnitude() < 0.5f) z = Vector3::Cross(x, std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
+    if (z.sqrMagnitude() < 0.5f)
+        z = Vector3::Cross(x, std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
     Vector3 y = Vector3::Cross(z, x);
     btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
     Vector3 anchor = Vector3::Scale(j.anchor, a->transform().lossyScale());
@@ -545,7 +566,8 @@ void PhysicsWorld::FlushRetired() {
             r->constraint = nullptr;
         }
     for (auto& r : retired_) {
-        if (r->standalone && r->standalone->object) world_->removeCollisionObject(r->standalone->object.get());
+        if (r->standalone && r->standalone->object)
+            world_->removeCollisionObject(r->standalone->object.get());
         if (r->body && r->body->body) world_->removeRigidBody(r->body->body.get());
     }
     retired_.clear();
@@ -806,7 +828,8 @@ void PhysicsWorld::CollectContacts() {
         e.enter = true;
         auto prev = [](Collider* c) {
             Rigidbody* b = c->state_->owner;
-            if (b && b->state_ && b->state_->body && b->state_->builtKinematic != 1) return b->state_->previousVelocity;
+            if (b && b->state_ && b->state_->body && b->state_->builtKinematic != 1)
+                return b->state_->previousVelocity;
             return VelocityOf(c);
         };
         e.velocityA = prev(e.a);
@@ -875,7 +898,8 @@ void PhysicsWorld::DeliverOne(const Event& e) {
             std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> comps;
             for (auto& c : go->components()) comps.emplace_back(c.get(), c->lifeToken());
             for (auto& [comp, token] : comps) {
-                if (!token->alive || !comp->enabled() || comp->destroyPending() || !go->activeInHierarchy()) continue;
+                if (!token->alive || !comp->enabled() || comp->destroyPending() || !go->activeInHierarchy())
+                    continue;
                 if (!other->alive()) return;
                 if (e.trigger) {
                     if (e.enter)
@@ -893,7 +917,8 @@ void PhysicsWorld::DeliverOne(const Event& e) {
     }
 }
 
-// ---- queries -----------------------------------------------------------------------------------------------
+// ---- queries
+// -----------------------------------------------------------------------------------------------
 
 namespace {
 bool QueryAccepts(const btCollisionObject* o, const btCollisionObject* ignore, const Rigidbody* ignoreBody,
@@ -918,7 +943,8 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
         ignoreBody = info ? info->body : nullptr;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore, ignoreBody, hitTriggers);
+        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore, ignoreBody,
+                            hitTriggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -936,7 +962,8 @@ struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
     AllRays(const btVector3& a, const btVector3& b, bool trig, int mask)
         : AllHitsRayResultCallback(a, b), hitTriggers(trig), layerMask(mask) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), nullptr, nullptr, hitTriggers);
+        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), nullptr, nullptr,
+                            hitTriggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -959,8 +986,8 @@ RaycastHit MakeHit(Collider* c, Vector3 point, Vector3 normal, float distance) {
 }
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, int layerMask,
-                           bool hitTriggers, const btCollisionObject* ignore) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                           int layerMask, bool hitTriggers, const btCollisionObject* ignore) {
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() < 0.5f || !(maxDistance > 0)) return false;
     float len = std::min(maxDistance, 1.0e5f);
@@ -975,8 +1002,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                                 bool hitTriggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 int layerMask, bool hitTriggers) {
     std::vector<RaycastHit> out;
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() < 0.5f || !(maxDistance > 0)) return out;
@@ -987,8 +1014,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world_->rayTest(from, to, cb);
     for (int i = 0; i < cb.m_collisionObjects.size() && i < static_cast<int>(cb.colliders.size()); ++i)
-        out.push_back(MakeHit(cb.colliders[i], FromBt(cb.m_hitPointWorld[i]), FromBt(cb.m_hitNormalWorld[i]).normalized(),
-                              cb.m_hitFractions[i] * len));
+        out.push_back(MakeHit(cb.colliders[i], FromBt(cb.m_hitPointWorld[i]),
+                              FromBt(cb.m_hitNormalWorld[i]).normalized(), cb.m_hitFractions[i] * len));
     std::stable_sort(out.begin(), out.end(), [](auto& x, auto& y) { return x.distance < y.distance; });
     return out;
 }

@@ -15,11 +15,14 @@ GameObject& Ragdoll::Spawn(const Prefab& prefab, Vector3 position, Quaternion ro
     return go;
 }
 
-GameObject& Ragdoll::Spawn(const Prefab& prefab, const Transform& at, Vector3 velocity, Vector3 angularVelocity) {
+GameObject& Ragdoll::Spawn(const Prefab& prefab, const Transform& at, Vector3 velocity,
+                           Vector3 angularVelocity) {
     return Spawn(prefab, at.position(), at.rotation(), velocity, angularVelocity);
 }
 
-std::vector<Rigidbody*> Ragdoll::bodies() const { return gameObject().GetComponentsInChildren<Rigidbody>(); }
+std::vector<Rigidbody*> Ragdoll::bodies() const {
+    return gameObject().GetComponentsInChildren<Rigidbody>();
+}
 
 void Ragdoll::SetVelocity(Vector3 velocity, Vector3 angularVelocity, Vector3 about) {
     for (Rigidbody* b : bodies()) {
@@ -32,7 +35,8 @@ void Ragdoll::SetVelocity(Vector3 velocity, Vector3 angularVelocity, Vector3 abo
 bool Ragdoll::IsSettled(float maxSpeed, float maxAngularSpeed) const {
     for (Rigidbody* b : bodies()) {
         if (b->IsSleeping()) continue;
-        if (b->velocity().magnitude() > maxSpeed || b->angularVelocity().magnitude() > maxAngularSpeed) return false;
+        if (b->velocity().magnitude() > maxSpeed || b->angularVelocity().magnitude() > maxAngularSpeed)
+            return false;
     }
     return true;
 }

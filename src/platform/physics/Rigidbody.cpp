@@ -62,7 +62,9 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     state_->pendingAngularVelocity = w;
 }
 
-Vector3 Rigidbody::centerOfMass() const { return centerOfMass_; }
+Vector3 Rigidbody::centerOfMass() const {
+    return centerOfMass_;
+}
 
 void Rigidbody::SetCenterOfMass(Vector3 local) {
     centerOfMass_ = local;
@@ -91,7 +93,9 @@ Quaternion Rigidbody::rotation() const {
     return FromBt(state_->body->getWorldTransform().getRotation());
 }
 
-void Rigidbody::Queue(PendingForce f) { state_->pending.push_back(f); }
+void Rigidbody::Queue(PendingForce f) {
+    state_->pending.push_back(f);
+}
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     btRigidBody* b = Live(world_, state_);
@@ -99,15 +103,25 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (isKinematic) return;
     float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: state_->force += force; break;
-        case ForceMode::Acceleration: state_->force += force * m; break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(ToBt(force * m)); break;
+        case ForceMode::Force:
+            state_->force += force;
+            break;
+        case ForceMode::Acceleration:
+            state_->force += force * m;
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(ToBt(force * m));
+            break;
     }
     b->activate(true);
 }
 
-void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(transform().TransformDirection(force), mode); }
+void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
+    AddForce(transform().TransformDirection(force), mode);
+}
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
     btRigidBody* b = Live(world_, state_);
@@ -125,8 +139,12 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
             state_->force += force * m;
             state_->torque += torque * m;
             break;
-        case ForceMode::Impulse: b->applyImpulse(ToBt(force), ToBt(r)); break;
-        case ForceMode::VelocityChange: b->applyImpulse(ToBt(force * m), ToBt(r)); break;
+        case ForceMode::Impulse:
+            b->applyImpulse(ToBt(force), ToBt(r));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(ToBt(force * m), ToBt(r));
+            break;
     }
     b->activate(true);
 }
@@ -144,10 +162,18 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
         return FromBt(rot * local);
     };
     switch (mode) {
-        case ForceMode::Force: state_->torque += torque; break;
-        case ForceMode::Acceleration: state_->torque += inertiaTimes(torque); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(ToBt(torque)); break;
-        case ForceMode::VelocityChange: b->applyTorqueImpulse(ToBt(inertiaTimes(torque))); break;
+        case ForceMode::Force:
+            state_->torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            state_->torque += inertiaTimes(torque);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(ToBt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyTorqueImpulse(ToBt(inertiaTimes(torque)));
+            break;
     }
     b->activate(true);
 }

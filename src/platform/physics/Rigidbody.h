@@ -16,7 +16,7 @@ class PhysicsWorld;
 namespace physics_detail {
 struct BodyState;
 struct PendingForce;
-}
+}  // namespace physics_detail
 
 class Rigidbody : public Component {
 public:
@@ -24,10 +24,10 @@ public:
     ~Rigidbody() override;
 
     float mass = 1.0f;
-    float drag = 0.0f;            // linear: velocity shrinks by drag × dt per step
+    float drag = 0.0f;  // linear: velocity shrinks by drag × dt per step
     float angularDrag = 0.05f;
     bool useGravity = true;
-    bool isKinematic = false;      // moved only by its transform or MovePosition/MoveRotation
+    bool isKinematic = false;  // moved only by its transform or MovePosition/MoveRotation
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
     Vector3 velocity() const;

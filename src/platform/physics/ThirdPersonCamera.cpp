@@ -33,7 +33,8 @@ void ThirdPersonCamera::LateUpdate() {
     transform().SetPosition(pos);
     Vector3 look = t->position() + Vector3::up() * lookHeight - pos;
     if (look.sqrMagnitude() > 1e-6f)
-        transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(look), kr));
+        transform().SetRotation(
+            Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(look), kr));
 }
 
 }  // namespace qv

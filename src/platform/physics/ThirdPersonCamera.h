@@ -17,7 +17,7 @@ public:
     float lookHeight = 1.2f;
     float positionSmoothing = 6.0f;  // per second; higher follows more tightly
     float rotationSmoothing = 10.0f;
-    bool followHeading = true;       // stay behind the target's facing; otherwise keep the world offset
+    bool followHeading = true;  // stay behind the target's facing; otherwise keep the world offset
     Vector3 worldOffset{0, 2.5f, -5.0f};
 
     void LateUpdate() override;

@@ -10,7 +10,9 @@
 
 namespace qv {
 
-void ThirdPersonMover::Awake() { controller_ = GetComponent<CharacterController>(); }
+void ThirdPersonMover::Awake() {
+    controller_ = GetComponent<CharacterController>();
+}
 
 void ThirdPersonMover::Update() {
     if (!controller_) controller_ = GetComponent<CharacterController>();

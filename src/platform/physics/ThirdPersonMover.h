@@ -14,11 +14,11 @@ class Transform;
 
 class ThirdPersonMover : public Component {
 public:
-    Vector2 moveInput;            // set by the on-screen joystick or the keyboard axes
+    Vector2 moveInput;  // set by the on-screen joystick or the keyboard axes
     bool inputEnabled = true;
     bool useInputAxes = true;
-    float moveSpeed = 4.0f;       // m/s at full stick
-    float turnSpeed = 720.0f;     // degrees per second
+    float moveSpeed = 4.0f;    // m/s at full stick
+    float turnSpeed = 720.0f;  // degrees per second
     Ref<Transform> cameraTransform;
 
     void Awake() override;

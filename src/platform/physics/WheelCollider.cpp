@@ -5,12 +5,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace qv {
@@ -27,7 +27,9 @@ void WheelCollider::OnDisable() {
     grounded_ = false;
 }
 
-Rigidbody* WheelCollider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    return gameObject().GetComponentInParent<Rigidbody>();
+}
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (!grounded_) return false;
@@ -79,7 +81,8 @@ void WheelCollider::Probe(PhysicsWorld& world, float dt) {
     float damperLimit = std::fabs(compressing) * share / dt;
     float damper = Mathf::Clamp(suspensionSpring.damper * compressing, -damperLimit, damperLimit);
     float force = std::max(0.0f, spring + damper);
-    if (suspensionDistance <= 0.0f) force = std::max(0.0f, share * -Vector3::Dot(Physics::gravity, up) + damper);
+    if (suspensionDistance <= 0.0f)
+        force = std::max(0.0f, share * -Vector3::Dot(Physics::gravity, up) + damper);
     suspensionImpulse_ = up * (force * dt);
     // Bump stop: a fully compressed suspension acts like a rigid contact, so hard landings are caught
     // by the wheel instead of the chassis.
@@ -91,7 +94,8 @@ void WheelCollider::Probe(PhysicsWorld& world, float dt) {
         force += stop / dt;
     }
     applyPoint_ = wheelCentre;
-    ground_ = h.rigidbody && !h.rigidbody->isKinematic && world.BodyBuilt(*h.rigidbody) ? h.rigidbody : nullptr;
+    ground_ =
+        h.rigidbody && !h.rigidbody->isKinematic && world.BodyBuilt(*h.rigidbody) ? h.rigidbody : nullptr;
     hit_.point = h.point;
     hit_.normal = h.normal;
     hit_.force = force;
@@ -137,7 +141,8 @@ void WheelCollider::ApplyTyreForces(float dt) {
     lateral = Mathf::Clamp(lateral, -maxLat, maxLat);
     longitudinal = Mathf::Clamp(longitudinal, -maxLong, maxLong);
     if (maxLat > 0 && maxLong > 0) {
-        float e = (lateral / maxLat) * (lateral / maxLat) + (longitudinal / maxLong) * (longitudinal / maxLong);
+        float e =
+            (lateral / maxLat) * (lateral / maxLat) + (longitudinal / maxLong) * (longitudinal / maxLong);
         if (e > 1.0f) {
             float k = 1.0f / std::sqrt(e);
             lateral *= k;
@@ -166,7 +171,8 @@ void WheelCollider::RefreshPose(PhysicsWorld& world) {
     const Transform& t = transform();
     RaycastHit h;
     float reach = std::max(0.0f, suspensionDistance) + radius;
-    grounded_ = world.Raycast(t.TransformPoint(center), -t.up(), reach, h, ~0, false, body_->state_->body.get());
+    grounded_ =
+        world.Raycast(t.TransformPoint(center), -t.up(), reach, h, ~0, false, body_->state_->body.get());
     travel_ = grounded_ ? Mathf::Clamp(h.distance - radius, 0.0f, std::max(0.0f, suspensionDistance))
                         : std::max(0.0f, suspensionDistance);
 }

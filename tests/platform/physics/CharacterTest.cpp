@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/ControllerColliderHitHandler.h"
 #include "platform/physics/ThirdPersonCamera.h"
 #include "platform/physics/ThirdPersonMover.h"
-#include "platform/input/Input.h"
 #include "support/TestApp.h"
 
 namespace qv {
@@ -21,7 +21,9 @@ using test::StaticBox;
 
 struct HitRecorder : Component, ControllerColliderHitHandler {
     std::vector<std::string> names;
-    void OnControllerColliderHit(ControllerColliderHit& hit) override { names.push_back(hit.gameObject->name); }
+    void OnControllerColliderHit(ControllerColliderHit& hit) override {
+        names.push_back(hit.gameObject->name);
+    }
     bool Saw(const std::string& n) const { return std::find(names.begin(), names.end(), n) != names.end(); }
 };
 
@@ -52,8 +54,8 @@ TEST_F(CharacterTest, FallsToTheFloorAndStaysGrounded) {
 }
 
 TEST_F(CharacterTest, ClimbsSmallStepsAndStopsAtWalls) {
-    StaticBox("Step", {0, 0.1f, 4}, {4, 0.2f, 2});      // 0.2 m: below stepOffset
-    StaticBox("Kerb", {0, 0.25f, 9}, {4, 0.5f, 2});      // 0.5 m: too high
+    StaticBox("Step", {0, 0.1f, 4}, {4, 0.2f, 2});   // 0.2 m: below stepOffset
+    StaticBox("Kerb", {0, 0.25f, 9}, {4, 0.5f, 2});  // 0.5 m: too high
     auto& hits = player->AddComponent<HitRecorder>();
     app.Run(1.0);
     mover->moveInput = {0, 1};

@@ -72,7 +72,7 @@ TEST_F(ContactTest, CallbacksNameTagRootAndBody) {
     EXPECT_EQ(e->body, "");
     ASSERT_FALSE(e->contacts.empty());
     EXPECT_GT(e->contacts.front().normal.y, 0.9f);  // from the ground towards the car
-    EXPECT_GT(e->relativeVelocity.y, 3.0f);          // the ground came up at the car at impact speed
+    EXPECT_GT(e->relativeVelocity.y, 3.0f);         // the ground came up at the car at impact speed
     ASSERT_EQ(groundLog.Count("CollisionEnter"), 1);
     const auto* g = groundLog.Find("CollisionEnter");
     EXPECT_EQ(g->name, "Collider");

@@ -36,7 +36,8 @@ struct JointTest : ::testing::Test {
         knee.useLimits = true;
         knee.limits = limits;
         app.Frame();
-        rb.AddForceAtPosition({0, 0, kick}, shin.transform().TransformPoint({0, -0.44f, 0}), ForceMode::Impulse);
+        rb.AddForceAtPosition({0, 0, kick}, shin.transform().TransformPoint({0, -0.44f, 0}),
+                              ForceMode::Impulse);
         float lo = 1e9f, hi = -1e9f;
         for (int i = 0; i < 60; ++i) {
             app.Frame();
@@ -55,9 +56,9 @@ TEST_F(JointTest, HingeTurnsOnlyWithinItsLimits) {
     auto [backLo, backHi] = KickShin(-4.0f, {0, 110});
     EXPECT_LT(backLo, -0.3f);  // bends back freely
     auto [fwdLo, fwdHi] = KickShin(4.0f, {0, 110});
-    EXPECT_LT(fwdHi, 0.08f);   // held straight going forward
+    EXPECT_LT(fwdHi, 0.08f);  // held straight going forward
     auto [freeLo, freeHi] = KickShin(4.0f, {-110, 0});
-    EXPECT_GT(freeHi, 0.3f);   // the mirrored limits let it go forward
+    EXPECT_GT(freeHi, 0.3f);  // the mirrored limits let it go forward
 }
 
 TEST_F(JointTest, ConeJointHoldsItsAnchorToTheWorldWhileSwinging) {

@@ -5,9 +5,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsDebugDraw.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "support/TestApp.h"
 
 namespace qv {
@@ -40,7 +40,9 @@ TEST_F(RigidbodyTest, ForceModesGiveTheSameVelocityChangeOverOneStep) {
     struct Case {
         ForceMode mode;
         float amount;  // gives 0.1 m/s on a 2 kg body over one 0.02 s step
-    } cases[] = {{ForceMode::Force, 10.0f}, {ForceMode::Acceleration, 5.0f}, {ForceMode::Impulse, 0.2f},
+    } cases[] = {{ForceMode::Force, 10.0f},
+                 {ForceMode::Acceleration, 5.0f},
+                 {ForceMode::Impulse, 0.2f},
                  {ForceMode::VelocityChange, 0.1f}};
     for (auto& c : cases) {
         GameObject& go = Ball("Ball", {0, 5, 0}, 0.5f, 2.0f);

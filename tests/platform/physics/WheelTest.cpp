@@ -28,7 +28,8 @@ struct WheelTest : ::testing::Test {
         rb.mass = 300.0f;
         GameObject& body = GameObject::Create("Body", &car->transform());
         body.AddComponent<BoxCollider>().size = {1.6f, 0.4f, 3.0f};
-        const Vector3 spots[] = {{-0.8f, -0.1f, 1.2f}, {0.8f, -0.1f, 1.2f}, {-0.8f, -0.1f, -1.2f}, {0.8f, -0.1f, -1.2f}};
+        const Vector3 spots[] = {
+            {-0.8f, -0.1f, 1.2f}, {0.8f, -0.1f, 1.2f}, {-0.8f, -0.1f, -1.2f}, {0.8f, -0.1f, -1.2f}};
         for (Vector3 s : spots) {
             GameObject& w = GameObject::Create("Wheel", &car->transform());
             w.transform().SetLocalPosition(s);
@@ -52,7 +53,11 @@ TEST_F(WheelTest, MotorTorqueDrivesAlongTheWheelsAndSteerTurns) {
     struct Case {
         float yaw, torque, steer;
         int forwardSign, turnSign;
-    } cases[] = {{0, 150, 0, 1, 0}, {90, 150, 0, 1, 0}, {0, -150, 0, -1, 0}, {0, 150, 20, 1, 1}, {45, 150, -20, 1, -1}};
+    } cases[] = {{0, 150, 0, 1, 0},
+                 {90, 150, 0, 1, 0},
+                 {0, -150, 0, -1, 0},
+                 {0, 150, 20, 1, 1},
+                 {45, 150, -20, 1, -1}};
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " torque " << c.torque << " steer " << c.steer);
         wheels.clear();
@@ -111,15 +116,16 @@ TEST_F(WheelTest, WorldPoseFollowsSuspensionSteerAndSpin) {
     app.Frame();
     EXPECT_FALSE(w.isGrounded());
     w.GetWorldPose(pos, rot);
-    EXPECT_NEAR(Vector3::Distance(pos, w.transform().position() - w.transform().up() * w.suspensionDistance), 0.0f,
-                1e-4f);
+    EXPECT_NEAR(Vector3::Distance(pos, w.transform().position() - w.transform().up() * w.suspensionDistance),
+                0.0f, 1e-4f);
 
     // Steer turns the pose about the wheel's up; a spinning wheel turns about its axle.
     w.steerAngle = 30.0f;
     w.GetWorldPose(pos, rot);
     Vector3 axle = rot * Vector3::right();
-    EXPECT_NEAR(Vector3::Dot(axle, (w.transform().rotation() * Quaternion::Euler(0, 30, 0)) * Vector3::right()), 1.0f,
-                1e-4f);
+    EXPECT_NEAR(
+        Vector3::Dot(axle, (w.transform().rotation() * Quaternion::Euler(0, 30, 0)) * Vector3::right()), 1.0f,
+        1e-4f);
     w.motorTorque = 50.0f;
     Quaternion before = rot;
     app.Frames(5);
