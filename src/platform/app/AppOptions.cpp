@@ -30,7 +30,8 @@ std::string AppOptions::Usage() {
            "  --script FILE         run an automation script (one JSON step a line)\n"
            "  --seed N              seed of the random source\n"
            "  --size WxH            window size (default 1280x720)\n"
-           "  --portrait            portrait window (720x1280 unless --size is given)\n"
+           "  --portrait            portrait window (720x1280 unless --size is given; also\n"
+           "                        when the setting PluginManager.isPotraitGame is true)\n"
            "  --set KEY=VALUE       override a setting of assets/settings.json\n";
 }
 

@@ -24,6 +24,7 @@
 #include "platform/render/Screen.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Settings.h"
 
 namespace qv {
 namespace {
@@ -163,6 +164,9 @@ int GameMain(const std::vector<std::string>& args) {
         return 1;
     }
     if (o.seed) Random::InitState(*o.seed);
+    // A portrait game (the setting) or --portrait opens a portrait screen.
+    for (auto& [key, value] : o.settings) Settings::Override(key, value);
+    if ((o.portrait || Settings::GetBool("PluginManager.isPotraitGame")) && o.width > o.height) std::swap(o.width, o.height);
 
     std::unique_ptr<AutomationDriver> driver;
     if (!o.script.empty()) {
