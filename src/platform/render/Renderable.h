@@ -1,6 +1,7 @@
 #pragma once
 // Base of components that put something into the 3D scene each frame (mesh renderers, 3D texts). Enabled,
 // active renderables are listed while they are enabled; the renderer asks each for its draws.
+// Subclasses that override OnEnable or OnDisable call the base version.
 #include <vector>
 
 #include "platform/core/Component.h"
