@@ -76,6 +76,7 @@ int RunHeadless(const AppOptions& o, AutomationDriver* driver) {
         }
         if (LimitsReached(o, frame, driver != nullptr)) break;
         runner.Frame();
+        PlatformServices::PaceHeadlessFrame(o.frameTime);
         ++frame;
     }
     if (!driver) PrintSummary(engine, frame);

@@ -1,5 +1,8 @@
 #include "platform/app/PlatformServices.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
@@ -19,6 +22,11 @@ void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     for (auto& [key, value] : options.settings) Settings::Override(key, value);
     Network::SetOffline(options.offline);
     engine.AddSystem(&pump);
+}
+
+void PlatformServices::PaceHeadlessFrame(double frameTime) {
+    if (HttpClient::Default().HasRequestsInFlight())
+        std::this_thread::sleep_for(std::chrono::duration<double>(frameTime));
 }
 
 void PlatformServices::Stop(Engine& engine) {

@@ -11,6 +11,9 @@ class PlatformServices {
 public:
     // Applies the options and joins the engine's frame. Call once after the engine exists.
     static void Start(const AppOptions& options, Engine& engine);
+    // Headless frames take no real time; while HTTP requests are in flight this waits one frame's length
+    // of real time, so game-time time-outs (the 10 s connectivity limit) do not outrun the network.
+    static void PaceHeadlessFrame(double frameTime);
     // Leaves the frame and shuts the network client down (no callback runs afterwards).
     static void Stop(Engine& engine);
 };
