@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -56,6 +57,8 @@ void PrintSummary(Engine& engine, long long frames) {
 
 int RunHeadless(const AppOptions& o, AutomationDriver* driver) {
     Application::isHeadless = true;
+    // No window, no speakers: sound plays on the silent driver unless one was chosen.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Screen::SetResolution(o.width, o.height);
     if (o.screenshot) {
         std::fprintf(
