@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/GameDataHandler.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Canvas.h"
@@ -40,7 +42,15 @@ T RecordSetting(const std::string& key) {
 }
 
 void BuildStartScene(Scene& scene) {
-    scene.CreateGameObject("Main Camera");
+    Camera& camera = scene.CreateGameObject("Main Camera").AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::FromRGBA8(24, 32, 56);
+    // What the player sees while start-up checks the network and fetches the configuration.
+    Canvas& splash = UI::CreateCanvas(scene, "SplashCanvas", 0);
+    UI::CreateText(splash.gameObject(), "Title", Application::productName, 96, Color::FromRGBA8(255, 206, 84),
+                   TextAnchor::MiddleCenter, {0, 40}, {900, 140});
+    UI::CreateText(splash.gameObject(), "Loading", "Loading...", 32, Color(0.85f, 0.88f, 0.95f),
+                   TextAnchor::MiddleCenter, {0, -80}, {600, 60});
 
     GameObject& go = scene.CreateGameObject("PluginManager");
     // The queue first, so its start (which clears the lists) comes before anything is queued.
