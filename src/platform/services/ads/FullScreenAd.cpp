@@ -1,17 +1,13 @@
-#include "platform/services/ads/RewardedAd.h"
+#include "platform/services/ads/FullScreenAd.h"
 
 #include "platform/services/ads/DesktopAdNetwork.h"
 
 namespace qv::ads {
 
-std::shared_ptr<RewardedAd> RewardedAd::Create(const std::string& adUnitId) {
-    return std::shared_ptr<RewardedAd>(new RewardedAd(adUnitId));
-}
-
-void RewardedAd::LoadAd(const AdRequest&) {
+void FullScreenAd::LoadAd(const AdRequest&) {
     auto& net = DesktopAdNetwork::Instance();
-    net.CountLoad(AdFormat::Rewarded);
-    AdBehaviour b = net.BehaviourFor(AdFormat::Rewarded, adUnitId);
+    net.CountLoad(format_);
+    AdBehaviour b = net.BehaviourFor(format_, adUnitId);
     auto self = shared_from_this();
     net.Post(b.latencySeconds, [self, b] {
         if (self->destroyed_) return;
@@ -30,7 +26,7 @@ void RewardedAd::LoadAd(const AdRequest&) {
     });
 }
 
-void RewardedAd::Show() {
+void FullScreenAd::Show() {
     auto& net = DesktopAdNetwork::Instance();
     auto self = shared_from_this();
     if (destroyed_ || !loaded_.exchange(false)) {
@@ -39,12 +35,12 @@ void RewardedAd::Show() {
         });
         return;
     }
-    DesktopAdNetwork::Presentation p{AdFormat::Rewarded, adUnitId, {}, {}, {}, {}};
+    DesktopAdNetwork::Presentation p{format_, adUnitId, {}, {}, {}, {}};
     p.onOpened = [self] {
         self->OnAdOpening.Invoke();
-        self->OnPaidEvent.Invoke(AdValue{"USD", 5400});
+        self->OnPaidEvent.Invoke(AdValue{"USD", self->paidMicros_});
     };
-    p.onReward = [self] { self->OnUserEarnedReward.Invoke(Reward{"coins", 10}); };
+    if (format_ == AdFormat::Rewarded) p.onReward = [self] { self->EarnReward(); };
     p.onClosed = [self] { self->OnAdClosed.Invoke(); };
     if (!net.Present(std::move(p)))
         net.Post(0, [self] {
@@ -52,7 +48,7 @@ void RewardedAd::Show() {
         });
 }
 
-void RewardedAd::Destroy() {
+void FullScreenAd::Destroy() {
     destroyed_ = true;
     loaded_ = false;
 }
