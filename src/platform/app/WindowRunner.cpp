@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/app/PhysicsDebugLines.h"
 #include "platform/app/Screenshot.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -78,6 +79,7 @@ WindowRunner::WindowRunner(EngineOptions engineOptions) : engine_(engineOptions)
 
 WindowRunner::~WindowRunner() {
     if (system_) engine_.RemoveSystem(system_.get());
+    if (physicsLines_) engine_.RemoveSystem(physicsLines_.get());
     ui_.reset();
     scene_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
@@ -122,6 +124,8 @@ bool WindowRunner::Open(const Options& o, std::string* error) {
     Resize();
     system_ = std::make_unique<RenderSystem>(*this);
     engine_.AddSystem(system_.get());
+    physicsLines_ = std::make_unique<PhysicsDebugLines>();
+    engine_.AddSystem(physicsLines_.get());
     Application::isHeadless = false;
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Runs the engine in an SDL window with a GL 3.3 core context: window events become input, focus and
 // pause notifications and screen-size changes; every frame ends with the 3D scene, the canvases on top,
-// an optional screenshot and the buffer swap.
+// an optional screenshot and the buffer swap. The physics colliders' outlines show over the scene while
+// physics debug drawing is on (F3 or the "Physics.debugDraw" setting; see PhysicsDebugLines).
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ struct SDL_Window;
 
 namespace qv {
 
+class PhysicsDebugLines;
 class SceneRenderer;
 class UIRenderer;
 
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UIRenderer> ui_;
     std::unique_ptr<RenderSystem> system_;
+    std::unique_ptr<PhysicsDebugLines> physicsLines_;
     int width_ = 0, height_ = 0;
     std::string screenshotPath_;
     std::function<void(bool, const std::string&)> screenshotDone_;

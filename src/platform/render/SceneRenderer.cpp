@@ -8,6 +8,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugLines.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -47,6 +48,7 @@ bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
     if (!lit_.Build(Shaders::kLitVertex, Shaders::kLitFragment, dialect, error)) return false;
     if (!depth_.Build(Shaders::kDepthVertex, Shaders::kDepthFragment, dialect, error)) return false;
     if (!sky_.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, dialect, error)) return false;
+    if (!lines_.Initialize(dialect, error)) return false;
     float quad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -146,7 +148,10 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
 
 void SceneRenderer::Render(int width, int height) {
     stats_ = {};
-    if (!ready_) return;
+    if (!ready_) {
+        DebugLines::Clear();
+        return;
+    }
     Camera* cam = Camera::main();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -155,6 +160,7 @@ void SceneRenderer::Render(int width, int height) {
     if (!cam) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DebugLines::Clear();
         return;
     }
     queue_.Collect();
@@ -244,6 +250,9 @@ void SceneRenderer::Render(int width, int height) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    // Debug lines last, so blended surfaces do not veil them; the opaque depth still hides them.
+    stats_.drawCalls += lines_.Draw(viewProj, cp);
+    DebugLines::Clear();
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

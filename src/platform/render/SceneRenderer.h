@@ -1,11 +1,12 @@
 #pragma once
 // Draws the 3D scene with GL: the main camera's view of every renderable, lit by the main light with a
-// shadow map, ambient light and fog, opaque surfaces first and blended ones back to front. Needs a current
-// GL 3.3 core (or GLES 3) context.
+// shadow map, ambient light and fog, opaque surfaces first and blended ones back to front, then the
+// frame's DebugLines (which it clears). Needs a current GL 3.3 core (or GLES 3) context.
 #include <memory>
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/render/DebugLineRenderer.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/ShaderProgram.h"
 
@@ -34,6 +35,7 @@ private:
     void RenderShadows(const Camera& cam, Matrix4x4& lightViewProj);
     void DrawSky(const Camera& cam);
     ShaderProgram lit_, depth_, sky_;
+    DebugLineRenderer lines_;
     RenderQueue queue_;
     RenderStats stats_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
