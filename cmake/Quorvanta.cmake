@@ -21,5 +21,18 @@ function(quorvanta_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # Labels go on the discovered tests once they are known; several labels must stay one list.
+  if(ARG_LABELS)
+    set(extra "")
+    if(QUORVANTA_SANITIZE AND "display" IN_LIST ARG_LABELS)
+      # LeakSanitizer's stop-the-world scan at exit now and then crashes among the software GL driver's
+      # threads; the GL tests keep AddressSanitizer and UndefinedBehaviorSanitizer but skip the leak scan.
+      set(extra " ENVIRONMENT ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${label_file}"
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\"${extra})\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
+  endif()
 endfunction()
