@@ -114,7 +114,12 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             app->Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            // While a request is in flight a frame takes its own length of real time, so that game-time
+            // limits (the connectivity time-out) do not outrun a loaded machine's loopback answers.
+            if (HttpClient::Default().HasRequestsInFlight())
+                std::this_thread::sleep_for(std::chrono::duration<double>(app->runner().frameTime()));
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return true;
     }
