@@ -20,6 +20,21 @@ struct CharacterController::SweepResult {
     Collider* collider = nullptr;
 };
 
+ControllerColliderHit CharacterController::HitOf(const SweepResult& r, Vector3 moveDirection,
+                                                float moveLength) {
+    ControllerColliderHit h;
+    h.controller = this;
+    h.collider = r.collider;
+    h.gameObject = &r.collider->gameObject();
+    h.rigidbody = r.collider->attachedRigidbody();
+    h.transform = h.rigidbody ? &h.rigidbody->transform() : &r.collider->transform();
+    h.point = r.point;
+    h.normal = r.normal;
+    h.moveDirection = moveDirection;
+    h.moveLength = moveLength;
+    return h;
+}
+
 namespace {
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* self;
@@ -129,19 +144,7 @@ Vector3 CharacterController::Slide(Vector3 p, Vector3 motion, bool horizontal, C
             flags = flags | CollisionFlags::Above;
         else
             flags = flags | CollisionFlags::Sides;
-        if (r.collider) {
-            ControllerColliderHit h;
-            h.controller = this;
-            h.collider = r.collider;
-            h.gameObject = &r.collider->gameObject();
-            h.rigidbody = r.collider->attachedRigidbody();
-            h.transform = h.rigidbody ? &h.rigidbody->transform() : &r.collider->transform();
-            h.point = r.point;
-            h.normal = r.normal;
-            h.moveDirection = dir;
-            h.moveLength = len;
-            hits.push_back(h);
-        }
+        if (r.collider) hits.push_back(HitOf(r, dir, len));
         Vector3 n = r.normal;
         if (horizontal) {
             // The walk never lifts the character: slopes and steps are climbed by the step up and
@@ -213,19 +216,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
             left = left - r.normal * Vector3::Dot(left, r.normal);
             p = Slide(p, left, false, flags, hits);
         }
-        if (r.collider) {
-            ControllerColliderHit h;
-            h.controller = this;
-            h.collider = r.collider;
-            h.gameObject = &r.collider->gameObject();
-            h.rigidbody = r.collider->attachedRigidbody();
-            h.transform = h.rigidbody ? &h.rigidbody->transform() : &r.collider->transform();
-            h.point = r.point;
-            h.normal = r.normal;
-            h.moveDirection = -up;
-            h.moveLength = reach;
-            hits.push_back(h);
-        }
+        if (r.collider) hits.push_back(HitOf(r, -up, reach));
         return true;
     };
     bool canStep = horizontal.sqrMagnitude() > 1e-10f && stepOffset > 0;

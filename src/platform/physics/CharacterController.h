@@ -35,6 +35,8 @@ protected:
 private:
     struct SweepResult;
     bool Sweep(Vector3 from, Vector3 to, SweepResult& out) const;
+    // What a component on this object hears about a contact found by a sweep.
+    ControllerColliderHit HitOf(const SweepResult& r, Vector3 moveDirection, float moveLength);
     Vector3 Slide(Vector3 position, Vector3 motion, bool horizontal, CollisionFlags& flags,
                   std::vector<ControllerColliderHit>& hits);
     Vector3 Depenetrate(Vector3 position) const;

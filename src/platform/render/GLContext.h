@@ -13,4 +13,9 @@ private:
     static inline unsigned generation_ = 0;
 };
 
+// The vertex layout shared by meshes and the UI's quads: eight floats a vertex, attribute 0 three floats
+// (position), 1 three floats (normal or colour), 2 two floats (texture coordinates). Binds the layout to the
+// vertex array and buffer that are bound now.
+void SetEightFloatVertexLayout();
+
 }  // namespace qv

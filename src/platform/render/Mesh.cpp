@@ -273,6 +273,14 @@ unsigned Mesh::GLVertexArray() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)),
                  triangles.data(), GL_STATIC_DRAW);
+    SetEightFloatVertexLayout();
+    glBindVertexArray(0);
+    uploaded_ = revision_;
+    glGeneration_ = GLContext::generation();
+    return vao_;
+}
+
+void SetEightFloatVertexLayout() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -281,10 +289,6 @@ unsigned Mesh::GLVertexArray() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                           reinterpret_cast<void*>(6 * sizeof(float)));
-    glBindVertexArray(0);
-    uploaded_ = revision_;
-    glGeneration_ = GLContext::generation();
-    return vao_;
 }
 
 void Mesh::ReleaseGL() {

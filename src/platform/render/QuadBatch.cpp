@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/render/GLContext.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Texture.h"
 
@@ -23,14 +24,7 @@ bool QuadBatch::Initialize(GLSLDialect dialect, std::string* error) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // x, y, alpha | r, g, b | u, v
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<void*>(6 * sizeof(float)));
+    SetEightFloatVertexLayout();
     glBindVertexArray(0);
     return true;
 }
