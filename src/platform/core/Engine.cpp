@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
@@ -20,10 +21,7 @@ Engine* currentEngine = nullptr;
 Engine::Engine(EngineOptions options) : options_(options), tweens_(std::make_unique<TweenManager>()) {
     if (currentEngine) throw std::logic_error("only one Engine may exist at a time");
     currentEngine = this;
-    Time::Reset();
-    SceneManager::sceneLoaded.Clear();
-    SceneManager::sceneUnloaded.Clear();
-    Application::ResetForTests();
+    ProcessState::ResetAll();
     active_ = std::make_unique<Scene>("", -1);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
 }

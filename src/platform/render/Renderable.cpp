@@ -1,9 +1,15 @@
 #include "platform/render/Renderable.h"
 
+#include "platform/core/ProcessState.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/render/RenderQueue.h"
+#include "platform/render/RenderSettings.h"
 
 namespace qv {
+namespace {
+// Ambient light and fog, which scenes set as they are built.
+const ProcessStateReset resetRenderSettings("RenderSettings", [] { RenderSettings::Reset(); });
+}  // namespace
 
 void Renderable::OnEnable() { SceneRegistry<Renderable>::Add(this); }
 void Renderable::OnDisable() { SceneRegistry<Renderable>::Remove(this); }

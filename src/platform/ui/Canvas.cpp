@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/EventSystem.h"
@@ -12,6 +13,7 @@
 namespace qv {
 namespace {
 long long nextCreation = 0;
+const ProcessStateReset resetCanvasOrder("Canvas creation order", [] { nextCreation = 0; });
 
 bool IsRoot(const Canvas& c) {
     for (Transform* p = c.transform().parent(); p; p = p->parent())

@@ -1,14 +1,18 @@
 // Objects and components leave their lists in constant time without disturbing the order of the rest;
-// per-scene registries keep joining order across scenes and follow an object into another scene.
+// per-scene registries keep joining order across scenes and follow an object into another scene; every
+// new engine puts process-wide run state back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneRegistry.h"
+#include "platform/core/Time.h"
 #include "support/TestApp.h"
 
 using namespace qv;
@@ -77,4 +81,23 @@ TEST_F(SceneSlotsTest, RegistriesListInJoiningOrderAndFollowAnObjectIntoAnotherS
     auto* reg = app.engine().persistentScene().GetExtension<SceneRegistry<Member>>();
     ASSERT_NE(reg, nullptr);
     EXPECT_TRUE(reg->Contains(kept->GetComponent<Member>()));
+}
+
+TEST(ProcessStateTest, EveryNewEngineResetsRegisteredStateAndALaterRegistrationReplaces) {
+    static int value = 0;
+    ProcessState::Register("test value", [] { value = 1; });
+    ProcessState::Register("test value", [] { value = 2; });
+    value = 7;
+    Time::timeScale = 0.25f;
+    {
+        test::TestApp app;
+        EXPECT_EQ(value, 2);
+        EXPECT_EQ(Time::timeScale, 1.0f);
+        value = 7;
+    }
+    test::TestApp again;
+    EXPECT_EQ(value, 2);
+    auto names = ProcessState::Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "test value"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Time"), 1);
 }
