@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything that lives in a scene (game objects and components). Each object carries a
 // shared "alive" token so that weak references can tell when it has been destroyed.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,7 @@ class OwnerScope {
 public:
     explicit OwnerScope(const Object* owner) : OwnerScope(owner ? owner->lifeToken().get() : nullptr) {}
     explicit OwnerScope(LifeToken* owner) : previous_(current_) { current_ = owner; }
+    explicit OwnerScope(std::nullptr_t) : OwnerScope(static_cast<LifeToken*>(nullptr)) {}
     ~OwnerScope() { current_ = previous_; }
     OwnerScope(const OwnerScope&) = delete;
     OwnerScope& operator=(const OwnerScope&) = delete;
