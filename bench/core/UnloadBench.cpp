@@ -87,6 +87,8 @@ BENCHMARK(BM_UnloadScene)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMi
 // Prints the usual table, then for each benchmark the growth per doubling between successive sizes.
 class DoublingReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the summary lines follow the table without stray colour codes.
+    DoublingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
