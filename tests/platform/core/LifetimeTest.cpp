@@ -214,3 +214,22 @@ TEST_F(LifetimeTest, HandlerRemovedOrDisconnectedDuringARaiseIsSkippedAtOnce) {
     e.Invoke();
     EXPECT_EQ(later, 0);
 }
+
+TEST_F(LifetimeTest, WhatAHandlerRegistersBelongsToItsOwnerUnlessMadeUnownedOnPurpose) {
+    Event<> e;
+    Event<> later;
+    GameObject& owner = GameObject::Create("Owner");
+    int chained = 0, unowned = 0;
+    e.AddOnce(owner, [&] {
+        later.Add([&] { ++chained; });
+        OwnerScope none(nullptr);
+        later.Add([&] { ++unowned; });
+    });
+    e.Invoke();
+    later.Invoke();
+    Destroy(owner);
+    app.Frame();
+    later.Invoke();
+    EXPECT_EQ(chained, 1);
+    EXPECT_EQ(unowned, 2);
+}
