@@ -2,7 +2,7 @@
 // across every scene load. Its start-up ends by loading the scene named by "PluginManager.NextScene".
 #include <nlohmann/json.hpp>
 
-#include "economy/GameDataHandler.h"
+#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

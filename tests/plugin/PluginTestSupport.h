@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "economy/GameDataHandler.h"
+#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

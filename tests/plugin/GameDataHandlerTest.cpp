@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "economy/GameDataHandler.h"
+#include "plugin/core/GameDataHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/AtomicFile.h"
 #include "support/TestApp.h"

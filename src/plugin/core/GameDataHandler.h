@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "economy/GameData.h"
+#include "plugin/core/GameData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
