@@ -9,7 +9,7 @@
 
 #include "economy/AudioHooks.h"
 #include "economy/DeviceClock.h"
-#include "economy/SaveDate.h"
+#include "showroom/SaveDate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
