@@ -9,7 +9,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
-#include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -68,7 +67,6 @@ void BuildStartScene(Scene& scene) {
     internet.probeURL = Settings::GetString("InternetHandler.probeURL", "http://127.0.0.1:8642/health");
     internet.timeOut = static_cast<float>(Settings::GetDouble("InternetHandler.timeOut", 10));
 
-    ads::DesktopAdNetwork::Instance().LoadSettings();
     go.AddComponent<AppOpenAdManager>();
     auto& admob = go.AddComponent<AdmobHandler_Vorlint>();
     const std::string test = "ca-app-pub-3940256099942544/";
