@@ -61,8 +61,6 @@ protected:
     }
     void TearDown() override {
         DeviceClock::SetSource(nullptr);
-        AudioHooks::ButtonClick = nullptr;
-        AudioHooks::SetMusicMuted = nullptr;
     }
     void OpenMenu() {
         app.engine().LoadSceneNow("menu");
@@ -215,10 +213,13 @@ TEST_F(SaveDateTest, EachClaimHidesThePopupsAndLoadsTheShowroom) {
         [](SaveDate& s) { s.Dashcar_Claimed(); }};
     for (auto claim : claims) {
         OpenMenu();
-        int clicks = 0;
-        std::optional<bool> muted;
-        AudioHooks::ButtonClick = [&] { ++clicks; };
-        AudioHooks::SetMusicMuted = [&](bool m) { muted = m; };
+        struct Sounds : AudioHooks {
+            int clicks = 0;
+            std::optional<bool> muted;
+            void ButtonClick() override { ++clicks; }
+            void SetMusicMuted(bool m) override { muted = m; }
+        } sounds;
+        auto installed = qv::ScopedService<AudioHooks>::Install(sounds);
         saveDate->LanguagePopUp->SetActive(true);
         saveDate->FreeVehicle_open();
 
@@ -226,8 +227,8 @@ TEST_F(SaveDateTest, EachClaimHidesThePopupsAndLoadsTheShowroom) {
         EXPECT_FALSE(saveDate->LanguagePopUp->activeSelf());
         EXPECT_FALSE(saveDate->_freeVehicle_popup->activeSelf());
         EXPECT_TRUE(saveDate->Loading->activeSelf());
-        EXPECT_EQ(clicks, 1);
-        EXPECT_EQ(muted, true);
+        EXPECT_EQ(sounds.clicks, 1);
+        EXPECT_EQ(sounds.muted, true);
         EXPECT_EQ(qv::SceneManager::GetActiveScene().name(), "menu");  // a load takes effect next frame
         app.Frame();
         EXPECT_EQ(qv::SceneManager::GetActiveScene().name(), "VehicleSelection");

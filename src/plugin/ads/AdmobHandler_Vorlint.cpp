@@ -33,14 +33,12 @@ void OnMainThread(std::shared_ptr<LifeToken> life, std::function<void(PluginMana
 }
 }  // namespace
 
-AdmobHandler_Vorlint::~AdmobHandler_Vorlint() {
-    AdNetworkHandler::Unregister(this);
-}
+AdmobHandler_Vorlint::~AdmobHandler_Vorlint() = default;
 
 void AdmobHandler_Vorlint::Awake() {
     Instance = this;
     rewardedOutcomes_ = std::make_shared<RewardedOutcomes>();
-    AdNetworkHandler::Register(this);
+    registered_ = AdNetworkRegistry::Install(ADS::ADMOB, *this);
 }
 
 void AdmobHandler_Vorlint::Start() {
@@ -69,7 +67,7 @@ void AdmobHandler_Vorlint::Update() {
 
 void AdmobHandler_Vorlint::OnDestroy() {
     ads::AppStateEventNotifier::AppStateChanged.Remove(appStateHandle_);
-    AdNetworkHandler::Unregister(this);
+    registered_.Reset();
     for (auto* view : {&bannerView, &MiniBannerView, &AdaptiveBannerView})
         if (*view) (*view)->Destroy();
 }

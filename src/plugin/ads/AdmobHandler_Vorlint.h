@@ -86,6 +86,8 @@ private:
     std::shared_ptr<Subscriptions> rewardedLoad_ = std::make_shared<Subscriptions>();
     std::shared_ptr<Subscriptions> rewardedShow_ = std::make_shared<Subscriptions>();
     int appStateHandle_ = 0;
+    // In the ad-network registry under ADS::ADMOB while the component lives.
+    ServiceInstallation registered_;
     // Rewarded outcomes handed over from the SDK's thread, run at the next frame's update: unlike the
     // main-thread queue this also runs while the game stands at time scale 0, so a reward earned under the
     // pause screen reaches the game (and un-pauses it) at once.
