@@ -82,19 +82,28 @@ void Engine::ActivateComponent(Component* c) {
         }
         c->awakePending_ = false;
         c->awoken_ = true;
-        c->Awake();
+        {
+            OwnerScope scope(c);
+            c->Awake();
+        }
         if (c->destroyed_) return;
     }
     if (c->enabled_ && !c->enabledCalled_ && c->gameObject_->activeInHierarchy()) {
         c->enabledCalled_ = true;
-        c->OnEnable();
+        {
+            OwnerScope scope(c);
+            c->OnEnable();
+        }
     }
 }
 
 void Engine::DeactivateComponent(Component* c) {
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        {
+            OwnerScope scope(c);
+            c->OnDisable();
+        }
     }
     routines_.StopAllOf(c);
 }
@@ -144,7 +153,10 @@ void Engine::DestroyObjectNow(GameObject* go) {
     for (Component* c : comps)
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
-            c->OnDisable();
+            {
+                OwnerScope scope(c);
+                c->OnDisable();
+            }
         }
     for (Component* c : comps) Retire(c);
     if (Transform* p = go->transform_.parent_) std::erase(p->children_, &go->transform_);
@@ -162,9 +174,12 @@ void Engine::DestroyObjectNow(GameObject* go) {
 }
 
 void Engine::Retire(Component* c) {
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) {
+        OwnerScope scope(c);
+        c->OnDestroy();
+    }
     c->destroyed_ = true;
-    routines_.StopAllOf(c);
+    routines_.StopAllFor(c);
     CancelTimers(c, nullptr);
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::erase(pendingAwake_, c);
@@ -175,7 +190,10 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        {
+            OwnerScope scope(c);
+            c->OnDisable();
+        }
     }
     Retire(c);
     GameObject* go = c->gameObject_;
@@ -241,12 +259,14 @@ void Engine::RunTimers() {
         if (timers_[i].cancelled) continue;
         if (Time::frameCount <= timers_[i].frame || Time::time < timers_[i].due - 1e-9) continue;
         std::function<void()> fn = timers_[i].fn;  // the call may add timers and move the vector
+        Component* owner = timers_[i].owner;
         if (timers_[i].repeat < 0) {
             timers_[i].cancelled = true;
         } else {
             timers_[i].due += timers_[i].repeat;
             timers_[i].frame = Time::frameCount;
         }
+        OwnerScope scope(owner);
         fn();
     }
     std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
@@ -329,7 +349,10 @@ void Engine::RunStarts() {
         if (!c || c->started_ || !c->awoken_ || c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy())
             continue;
         c->started_ = true;
-        c->Start();
+        {
+            OwnerScope scope(c);
+            c->Start();
+        }
     }
 }
 
@@ -352,7 +375,10 @@ void Engine::RunFixedSteps() {
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
             if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-                c->FixedUpdate();
+                {
+                    OwnerScope scope(c);
+                    c->FixedUpdate();
+                }
         }
         for (auto* s : std::vector<EngineSystem*>(systems_)) s->FixedStep(Time::fixedDeltaTime);
         Time::inFixedTimeStep = false;
@@ -364,7 +390,10 @@ void Engine::RunUpdates() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->Update();
+        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
+            OwnerScope scope(c);
+            c->Update();
+        }
     }
 }
 
@@ -373,7 +402,10 @@ void Engine::RunLateUpdates() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-            c->LateUpdate();
+            {
+                OwnerScope scope(c);
+                c->LateUpdate();
+            }
     }
 }
 
@@ -409,20 +441,29 @@ void Engine::SetApplicationPaused(bool paused) {
     paused_ = paused;
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+            OwnerScope scope(c);
+            c->OnApplicationPause(paused);
+        }
 }
 
 void Engine::SetApplicationFocus(bool focused) {
     Application::isFocused = focused;
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationFocus(focused);
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+            OwnerScope scope(c);
+            c->OnApplicationFocus(focused);
+        }
 }
 
 void Engine::NotifyApplicationQuit() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationQuit();
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+            OwnerScope scope(c);
+            c->OnApplicationQuit();
+        }
 }
 
 }  // namespace qv

@@ -53,13 +53,22 @@ float Evaluate(Ease ease, float t) {
 
 void Tween::ApplyAt(float raw) { apply_(Easing::Evaluate(ease_, Mathf::Clamp01(raw))); }
 
+bool Tween::targetAlive() const {
+    if (target_ && !target_->alive) return false;
+    for (auto& l : links_)
+        if (!l->alive) return false;
+    return true;
+}
+
 void Tween::Kill(bool complete) {
     if (killed_) return;
     killed_ = true;
-    if (complete) {
+    // A tween whose target or link is gone has nothing left to complete.
+    if (complete && targetAlive()) {
         bool backwards = loopType_ == LoopType::Yoyo && loops_ > 0 && loops_ % 2 == 0;
         ApplyAt(backwards ? 0.0f : 1.0f);
-        if (onComplete_) onComplete_();
+        std::function<void()> fn = std::move(onComplete_);
+        if (fn && (!completeOwner_ || completeOwner_->alive)) fn();
     }
 }
 
