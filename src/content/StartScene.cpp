@@ -2,7 +2,6 @@
 // across every scene load. Its start-up ends by loading the scene named by "PluginManager.NextScene".
 #include <nlohmann/json.hpp>
 
-#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/UI.h"
 #include "plugin/ads/AdmobHandler_Vorlint.h"
 #include "plugin/ads/AppOpenAdManager.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/InternetHandler.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/PluginManager.h"

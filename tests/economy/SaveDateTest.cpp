@@ -9,11 +9,11 @@
 
 #include "economy/AudioHooks.h"
 #include "economy/DeviceClock.h"
-#include "showroom/SaveDate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "showroom/SaveDate.h"
 #include "support/TestApp.h"
 
 using namespace std::chrono;
@@ -59,9 +59,7 @@ protected:
     void SetUp() override {
         DeviceClock::SetSource([this] { return now; });
     }
-    void TearDown() override {
-        DeviceClock::SetSource(nullptr);
-    }
+    void TearDown() override { DeviceClock::SetSource(nullptr); }
     void OpenMenu() {
         app.engine().LoadSceneNow("menu");
         app.Frame();

@@ -14,7 +14,8 @@ std::vector<int> Walk(const AdRotation::List& list, int fresh, int failures) {
     AdRotation rotation;
     int preference = -1;
     std::vector<int> order;
-    for (int i = 0; i < fresh; ++i) order.push_back(rotation.index = rotation.NextRequestIndex(list, preference));
+    for (int i = 0; i < fresh; ++i)
+        order.push_back(rotation.index = rotation.NextRequestIndex(list, preference));
     for (int i = 0; i < failures; ++i) order.push_back(rotation.Advance(list, preference));
     return order;
 }
@@ -29,15 +30,31 @@ TEST(AdRotation, Orders) {
         std::vector<int> expected;
     };
     const std::vector<Case> cases = {
-        {"normal: always the first, failures walk on", {ADSHOWINGTYPE::NORMAL, &four, 0}, 3, 5,
+        {"normal: always the first, failures walk on",
+         {ADSHOWINGTYPE::NORMAL, &four, 0},
+         3,
+         5,
          {0, 0, 0, 1, 2, 3, 0, 1}},
-        {"rotational: fresh requests walk the list", {ADSHOWINGTYPE::ROTATIONAL, &four, 0}, 5, 0, {0, 1, 2, 3, 0}},
+        {"rotational: fresh requests walk the list",
+         {ADSHOWINGTYPE::ROTATIONAL, &four, 0},
+         5,
+         0,
+         {0, 1, 2, 3, 0}},
         {"rotational failures wrap", {ADSHOWINGTYPE::ROTATIONAL, &four, 0}, 1, 4, {0, 1, 2, 3, 0}},
-        {"backup: fresh requests alternate between the primaries", {ADSHOWINGTYPE::BACKUP_ROTATIONAL, &four, 2},
-         4, 0, {0, 1, 0, 1}},
+        {"backup: fresh requests alternate between the primaries",
+         {ADSHOWINGTYPE::BACKUP_ROTATIONAL, &four, 2},
+         4,
+         0,
+         {0, 1, 0, 1}},
         {"backup: failures from 0 go through the primaries, then the backups",
-         {ADSHOWINGTYPE::BACKUP_ROTATIONAL, &four, 2}, 1, 7, {0, 1, 2, 3, 0, 1, 2, 3}},
-        {"backup: failures from 1 go back to 0 first", {ADSHOWINGTYPE::BACKUP_ROTATIONAL, &four, 2}, 2, 7,
+         {ADSHOWINGTYPE::BACKUP_ROTATIONAL, &four, 2},
+         1,
+         7,
+         {0, 1, 2, 3, 0, 1, 2, 3}},
+        {"backup: failures from 1 go back to 0 first",
+         {ADSHOWINGTYPE::BACKUP_ROTATIONAL, &four, 2},
+         2,
+         7,
          {0, 1, 0, 2, 3, 0, 1, 2, 3}},
         {"a one-entry list stays at 0", {ADSHOWINGTYPE::ROTATIONAL, &one, 0}, 3, 3, {0, 0, 0, 0, 0, 0}},
         {"an empty list names 0", {ADSHOWINGTYPE::ROTATIONAL, nullptr, 0}, 2, 2, {0, 0, 0, 0}},

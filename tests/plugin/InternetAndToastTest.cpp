@@ -151,7 +151,9 @@ struct OneKeyTable : LanguageSeam {
     std::string coins;
     int index;
     OneKeyTable(std::string c, int i) : coins(std::move(c)), index(i) {}
-    std::string Text(const std::string& key) override { return key == "Coins Added Successfully" ? coins : key; }
+    std::string Text(const std::string& key) override {
+        return key == "Coins Added Successfully" ? coins : key;
+    }
     int CurrentIndex() override { return index; }
 };
 

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -27,6 +26,7 @@
 #include "plugin/ads/AppOpenAdManager.h"
 #include "plugin/core/AnalyticsPage.h"
 #include "plugin/core/AnalyticsSeam.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/LanguageSeam.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/NativeBridge.h"

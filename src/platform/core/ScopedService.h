@@ -99,7 +99,8 @@ private:
     static void Remove(std::uint64_t id) {
         for (auto it = slots().begin(); it != slots().end(); ++it) {
             auto& entries = it->second;
-            auto at = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+            auto at =
+                std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
             if (at == entries.end()) continue;
             // Moved out before erasing, so an owned provider's destructor sees the slot already updated.
             std::shared_ptr<T> owned = std::move(at->owned);

@@ -113,8 +113,8 @@ void AdmobHandler_Vorlint::WatchRewarded() {
     Forward(rewardBasedVideo->OnAdClosed, nextUpdate, lifeToken(), &sdk_.rewardedClosed);
 }
 
-void AdmobHandler_Vorlint::Expect(PendingOutcome& operation, Event<>& a, std::function<void()> onA, Event<>& b,
-                                  std::function<void()> onB) {
+void AdmobHandler_Vorlint::Expect(PendingOutcome& operation, Event<>& a, std::function<void()> onA,
+                                  Event<>& b, std::function<void()> onB) {
     operation.End();
     operation.first = a.ConnectOnce(*this, [&operation, onA = std::move(onA)] {
         operation.End();
@@ -323,8 +323,8 @@ void AdmobHandler_Vorlint::ShowRewardedVideo() {
     if (!rewardBasedVideo) return;
     // Earning the reward ends the show, so the close that follows is not reported.
     Expect(
-        rewardedShow_, sdk_.rewardEarned, [] { WithFacade([](PluginManager& pm) { pm.OnRewardedVideoFinished(); }); },
-        sdk_.rewardedClosed,
+        rewardedShow_, sdk_.rewardEarned,
+        [] { WithFacade([](PluginManager& pm) { pm.OnRewardedVideoFinished(); }); }, sdk_.rewardedClosed,
         [] {
             WithFacade([](PluginManager& pm) {
                 pm.LoadedRewardedAd = ADS::NONE;

@@ -36,7 +36,9 @@ public:
     // A request may be made: nothing loaded and nothing pending.
     bool CanRequest() const { return loaded == ADS::NONE || loaded == ADS::NEWREQUEST; }
     // An ad of some source is loaded and may be shown.
-    bool HasLoaded() const { return loaded != ADS::NONE && loaded != ADS::LOADING && loaded != ADS::NEWREQUEST; }
+    bool HasLoaded() const {
+        return loaded != ADS::NONE && loaded != ADS::LOADING && loaded != ADS::NEWREQUEST;
+    }
     // The loaded ad was shown (or offered): forgotten, unless a new request is already pending.
     void Shown() {
         if (loaded != ADS::LOADING) loaded = ADS::NONE;

@@ -1,7 +1,8 @@
 #pragma once
 // The places where the framework tells the game that something happened. This class carries this
 // game's reactions; the game's callback receiver component installs itself (a subclass, through
-// ScopedService<BridgeHooks>::Install(*this)) while it exists, and until then these reactions run as they are.
+// ScopedService<BridgeHooks>::Install(*this)) while it exists, and until then these reactions run as they
+// are.
 #include <string>
 
 #include "platform/core/ScopedService.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/core/ScopedService.h"
-
 #include "plugin/core/NativeDialogType.h"
 #include "plugin/core/NativeShare.h"
 

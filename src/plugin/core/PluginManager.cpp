@@ -178,8 +178,8 @@ void PluginManager::OnSignOut(bool isSignIn) {
 void PluginManager::RequestInterstitial() {
     auto* data = ServerDataHandler::Instance.get();
     if (!data) return;
-    RequestInterstitial(
-        interstitialRotation.NextRequestIndex(InterstitialList(data->BaseData), RotationInterstitialAdsPreference));
+    RequestInterstitial(interstitialRotation.NextRequestIndex(InterstitialList(data->BaseData),
+                                                              RotationInterstitialAdsPreference));
 }
 
 void PluginManager::RequestInterstitial(int index) {
