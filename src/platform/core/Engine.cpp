@@ -113,6 +113,7 @@ void Engine::EndConstruction() {
     std::vector<Component*> pending;
     pending.swap(pendingAwake_);
     std::vector<std::shared_ptr<LifeToken>> tokens;
+    tokens.reserve(pending.size());
     for (Component* c : pending) tokens.push_back(c->lifeToken());
     for (size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];
@@ -210,12 +211,14 @@ void Engine::ProcessDestroyQueue() {
         std::vector<Component*> cq;
         cq.swap(componentDestroyQueue_);
         std::vector<std::shared_ptr<LifeToken>> ct;
+        ct.reserve(cq.size());
         for (auto* c : cq) ct.push_back(c->lifeToken());
         for (size_t i = 0; i < cq.size(); ++i)
             if (ct[i]->alive) DestroyComponentNow(cq[i]);
         std::vector<GameObject*> q;
         q.swap(destroyQueue_);
         std::vector<std::shared_ptr<LifeToken>> t;
+        t.reserve(q.size());
         for (auto* g : q) t.push_back(g->lifeToken());
         for (size_t i = 0; i < q.size(); ++i)
             if (t[i]->alive) DestroyObjectNow(q[i]);
