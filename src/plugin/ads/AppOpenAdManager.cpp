@@ -15,7 +15,8 @@ void AppOpenAdManager::LoadAd() {
     auto life = lifeToken();
     ads::AppOpenAd::Load(
         appOpenAdId, ads::ScreenOrientation::Portrait, ads::AdRequest{},
-        [this, life](const std::shared_ptr<ads::AppOpenAd>& loaded, const std::optional<ads::AdError>& error) {
+        [this, life](const std::shared_ptr<ads::AppOpenAd>& loaded,
+                     const std::optional<ads::AdError>& error) {
             // The answer comes on the SDK's thread; the manager's state is the main thread's.
             MainThread::Call([this, life, loaded, error] {
                 if (!life->alive) return;
