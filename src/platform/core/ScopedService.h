@@ -82,9 +82,10 @@ private:
         T* provider;
         std::shared_ptr<T> owned;
     };
+    // Never destroyed, so an installation held by a static object may still remove itself at exit.
     static std::map<Key, std::vector<Entry>>& slots() {
-        static std::map<Key, std::vector<Entry>> slots;
-        return slots;
+        static auto* slots = new std::map<Key, std::vector<Entry>>();
+        return *slots;
     }
     static std::uint64_t& lastId() {
         static std::uint64_t id = 0;
