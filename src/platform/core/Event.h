@@ -5,7 +5,8 @@
 //
 // Every handler may have an owner (a scene object or component): once the owner is destroyed the
 // handler is skipped and erased. Handlers added without an owner while a component's code runs (its
-// lifecycle hooks, routines, timers) are owned by that component; elsewhere they are unowned.
+// lifecycle hooks, routines, timers, contact and pointer callbacks, its own event handlers) are owned by
+// that component; elsewhere they are unowned.
 //
 //   button.onClick.Add(*this, [this] { Open(); });          // owned by this component
 //   Connection c = loader.finished.Connect([this] { ... }); // removed when `c` goes away
@@ -116,6 +117,8 @@ public:
                 e->connected = false;
                 stale = true;
             }
+            // What the handler registers in turn belongs to the same owner.
+            OwnerScope scope(e->owner.get());
             if (e->once) {
                 Handler fn = std::move(e->fn);
                 fn(args...);

@@ -68,7 +68,10 @@ void Tween::Kill(bool complete) {
         bool backwards = loopType_ == LoopType::Yoyo && loops_ > 0 && loops_ % 2 == 0;
         ApplyAt(backwards ? 0.0f : 1.0f);
         std::function<void()> fn = std::move(onComplete_);
-        if (fn && (!completeOwner_ || completeOwner_->alive)) fn();
+        if (fn && (!completeOwner_ || completeOwner_->alive)) {
+            OwnerScope scope(completeOwner_.get());
+            fn();
+        }
     }
 }
 

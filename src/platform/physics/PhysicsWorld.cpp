@@ -902,6 +902,7 @@ void PhysicsWorld::DeliverOne(const Event& e) {
                 if (!token->alive || !comp->enabled() || comp->destroyPending() || !go->activeInHierarchy())
                     continue;
                 if (!other->alive()) return;
+                OwnerScope scope(comp);  // handlers it registers are its own
                 if (e.trigger) {
                     if (e.enter)
                         comp->OnTriggerEnter(*other);

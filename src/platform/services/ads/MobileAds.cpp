@@ -20,6 +20,7 @@ std::atomic<bool> initialized{false};
 // network loads and shows one test ad of that kind by itself, so its look can be checked in the window
 // without playing to a placement. The preview objects live for the run.
 void StartPreview(const std::string& kind) {
+    OwnerScope unowned(nullptr);  // the preview's handlers live for the run, whoever started the SDK
     static std::shared_ptr<InterstitialAd> interstitial;
     static std::shared_ptr<RewardedAd> rewarded;
     static std::shared_ptr<BannerView> banner, mini;
