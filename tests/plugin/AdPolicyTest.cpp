@@ -110,6 +110,55 @@ TEST_F(AdPolicyTest, LoadStateGuardsAndListBounds) {
     EXPECT_EQ(rig.pm->LoadedRewardedAd, ADS::NONE);
 }
 
+// A network handler of the test's own, counting what the policy asks of it.
+struct CountingNetwork : AdNetworkHandler {
+    int interstitialRequests = 0, rewardedRequests = 0, interstitialShows = 0, rewardedShows = 0;
+    bool ready = true;
+    Routine RequestInterstitial(RequestPage) override {
+        ++interstitialRequests;
+        co_return;
+    }
+    bool IsInterstitialReady() const override { return ready; }
+    void ShowInterstialAd() override { ++interstitialShows; }
+    void RequestRewardedVideo() override { ++rewardedRequests; }
+    void ShowRewardedVideo() override { ++rewardedShows; }
+    void ShowBanner(BannerType, ads::AdPosition) override {}
+    void HideBanner(BannerType) override {}
+};
+
+TEST_F(AdPolicyTest, EachSourceOfTheListIsServedByTheNetworkInstalledUnderItsName) {
+    auto rig = BuildRig(Record(), true, false);
+    rig.data->BaseData.InterstitialAds = {ADS::UNITY, ADS::ADMOB};
+    rig.data->BaseData.RewardVideoAds = {ADS::UNITY, ADS::ADMOB};
+    CountingNetwork unity;
+    {
+        auto installed = AdNetworkRegistry::Install(ADS::UNITY, unity);
+        rig.pm->RequestInterstitial(0);
+        rig.pm->RequestRewardedVideoAd(0);
+        app->Frames(2);
+        EXPECT_EQ(unity.interstitialRequests, 1);
+        EXPECT_EQ(unity.rewardedRequests, 1);
+        // The network reports its loads; the policy shows through the network that loaded.
+        rig.pm->LoadedAd = ADS::UNITY;
+        rig.pm->ShowInterstialAd();
+        EXPECT_EQ(unity.interstitialShows, 1);
+        EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);
+        rig.pm->LoadedRewardedAd = ADS::UNITY;
+        rig.pm->ShowRewardedVideoAd();
+        EXPECT_EQ(unity.rewardedShows, 1);
+        // Position 1 names AdMob, which has no handler here: the request stays pending.
+        rig.pm->RequestInterstitial(1);
+        EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);
+        EXPECT_EQ(unity.interstitialRequests, 1);
+    }
+    // Once its handler is gone a source is served by nobody.
+    rig.pm->LoadedAd = ADS::NONE;
+    rig.pm->RequestInterstitial(0);
+    app->Frames(2);
+    EXPECT_EQ(unity.interstitialRequests, 1);
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);
+}
+
 TEST_F(AdPolicyTest, TheFirstRequestAfterStartUpIsNotHeldBack) {
     LogCapture log;
     auto rig = BuildRig(Record(30), true);
