@@ -11,6 +11,7 @@
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/core/GameConstants_Vorlint.h"
 #include "plugin/core/GameDataAccess.h"
+#include "plugin/core/NativeBridge.h"
 #include "plugin/core/Prompts.h"
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/core/StartupSequence.h"
@@ -71,6 +72,12 @@ void PluginManager::OnServerDataLoaded() {
 
 void PluginManager::CheckGameUpdatedVersion() {
     StartupSequence::CheckVersion(*this);
+}
+
+void PluginManager::ShowUpdateVersionDailog() {
+    if (auto* bridge = NativeBridge::Instance())
+        bridge->ShowAlertDialog("Please Update The Game To Latest Version", "Update", "Cancel",
+                                NativeDialogType::UPDATEPOPUP);
 }
 
 void PluginManager::OnUpdateVersionCancel() {

@@ -122,6 +122,8 @@ public:
     void HideBanner(BannerType bannerType);
 
 private:
+    friend class StartupSequence;
+    void ShowUpdateVersionDailog();
     Routine ShowDelayToastRoutine(float Delaytime, std::string msg);
     Routine LevelCompletedRoutine();
     Routine LevelFailedRoutine();

@@ -57,15 +57,12 @@ void StartupSequence::OnServerDataLoaded(PluginManager& pm) {
 
 void StartupSequence::CheckVersion(PluginManager& pm) {
     auto* data = ServerDataHandler::Instance.get();
-    if (pm.isInternetAvailable && data) {
-        if (auto* bridge = NativeBridge::Instance()) {
-            const std::string& storeVersion = data->BaseData.version.armv7;
-            // A document that names no store version says nothing about being out of date.
-            if (!storeVersion.empty() && storeVersion != Application::version) {
-                bridge->ShowAlertDialog("Please Update The Game To Latest Version", "Update", "Cancel",
-                                        NativeDialogType::UPDATEPOPUP);
-                return;
-            }
+    if (pm.isInternetAvailable && data && NativeBridge::Instance()) {
+        const std::string& storeVersion = data->BaseData.version.armv7;
+        // A document that names no store version says nothing about being out of date.
+        if (!storeVersion.empty() && storeVersion != Application::version) {
+            pm.ShowUpdateVersionDailog();
+            return;
         }
     }
     pm.LoadNextScene();
