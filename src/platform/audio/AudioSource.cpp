@@ -75,7 +75,7 @@ void AudioSource::UnPause() {
     paused_ = false;
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot) return;
     int c = AudioDevice::OneShotChannel();
     if (c >= 0 && oneShot->chunk()) {

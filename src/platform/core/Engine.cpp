@@ -118,6 +118,7 @@ void Engine::EndConstruction() {
     std::vector<Component*> pending;
     pending.swap(pendingAwake_);
     std::vector<std::shared_ptr<LifeToken>> tokens;
+    tokens.reserve(pending.size());
     for (Component* c : pending) tokens.push_back(c->lifeToken());
     for (size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];

@@ -135,10 +135,10 @@ private:
         EventHandle id = 0;
         Handler fn;
     };
-    std::shared_ptr<Slot> Insert(std::shared_ptr<LifeToken> owner, Handler h, bool once) {
+    std::shared_ptr<Slot> Insert(const std::shared_ptr<LifeToken>& owner, Handler h, bool once) {
         std::erase_if(handlers_, [](const std::shared_ptr<Slot>& e) { return !e->live(); });
         auto s = std::make_shared<Slot>();
-        s->owner = std::move(owner);
+        s->owner = owner;
         s->once = once;
         s->id = ++lastId_;
         s->fn = std::move(h);

@@ -22,11 +22,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     Engine& e = Engine::current();
     e.RegisterComponent(raw);
-    if (e.constructing()) {
-        e.ActivateComponent(raw);  // queues it until the builder returns
-    } else if (activeInHierarchy_) {
-        e.ActivateComponent(raw);
-    }
+    // While a builder runs this queues the component until the builder returns.
+    if (e.constructing() || activeInHierarchy_) e.ActivateComponent(raw);
 }
 
 void GameObject::RefreshActive(bool parentActive, std::vector<Component*>& on, std::vector<Component*>& off) {

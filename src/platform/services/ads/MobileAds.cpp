@@ -56,7 +56,7 @@ void MobileAds::Initialize(std::function<void(InitializationStatus)> onComplete)
         DontDestroyOnLoad(go);
     }
     std::string preview = Settings::GetString("MobileAds.preview");
-    net.Post(0.05, [onComplete, preview] {
+    net.Post(0.05, [onComplete = std::move(onComplete), preview] {
         initialized = true;
         if (!preview.empty()) StartPreview(preview);
         if (onComplete) onComplete(InitializationStatus{true});
