@@ -93,6 +93,7 @@ int RunWindowed(const AppOptions& o, AutomationDriver* driver) {
     WindowRunner::Options wo;
     wo.width = o.width;
     wo.height = o.height;
+    wo.glES = o.glES;
     // Captures and scripts run on the deterministic clock, as fast as the renderer allows.
     bool deterministic = o.screenshot.has_value() || driver != nullptr;
     wo.vsync = !deterministic;

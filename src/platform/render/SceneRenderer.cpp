@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -32,9 +33,13 @@ Matrix4x4 Ortho(float l, float r, float b, float t, float n, float f) {
 void SetMat(int loc, const Matrix4x4& m) {
     if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
+constexpr int kInstanceFloats = 16;  // a model matrix, column by column
+constexpr int kInstanceLocation = 3;  // the shaders' aModel: locations 3 to 6
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() {
+    SetShadowQuality(std::nullopt);
+}
 
 SceneRenderer::~SceneRenderer() {
     if (!SDL_GL_GetCurrentContext()) return;
@@ -42,10 +47,13 @@ SceneRenderer::~SceneRenderer() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
-    if (!lit_.Build(Shaders::kLitVertex, Shaders::kLitFragment, dialect, error)) return false;
+    std::string lit = Shaders::kLitFragment;
+    if (!lit1_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 1\n" + lit, dialect, error)) return false;
+    if (!lit4_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 4\n" + lit, dialect, error)) return false;
     if (!depth_.Build(Shaders::kDepthVertex, Shaders::kDepthFragment, dialect, error)) return false;
     if (!sky_.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, dialect, error)) return false;
     if (!lines_.Initialize(dialect, error)) return false;
@@ -58,8 +66,37 @@ bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
     ready_ = true;
     return true;
+}
+
+void SceneRenderer::SetShadowQuality(std::optional<ShadowQuality> fixed, double budgetMs) {
+    lastFrame_.reset();
+    if (fixed) {
+        picker_.reset();
+        ApplyTier(*fixed);
+    } else {
+        picker_.emplace(ShadowQuality::High, budgetMs);
+        ApplyTier(ShadowQuality::High);
+    }
+}
+
+void SceneRenderer::ApplyTier(ShadowQuality q) {
+    tier_ = q;
+    ShadowTier t = RenderQuality::Tier(q);
+    if (t.mapSize > 0) shadowMapSize = t.mapSize;
+    RenderQuality::SetCurrent(q, picker_.has_value());
+}
+
+void SceneRenderer::MeasureFrame() {
+    auto now = std::chrono::steady_clock::now();
+    if (picker_ && lastFrame_) {
+        double ms = std::chrono::duration<double, std::milli>(now - *lastFrame_).count();
+        ShadowQuality next = picker_->AddFrame(ms);
+        if (next != tier_) ApplyTier(next);
+    }
+    lastFrame_ = now;
 }
 
 void SceneRenderer::DrawSky(const Camera& cam) {
@@ -82,34 +119,39 @@ void SceneRenderer::DrawSky(const Camera& cam) {
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
-    Light* light = Light::main();
-    if (!light || light->shadows == LightShadows::None) return;
-    if (!shadowFbo_ || shadowAllocated_ != shadowMapSize) {
-        if (!shadowFbo_) {
-            glGenFramebuffers(1, &shadowFbo_);
-            glGenTextures(1, &shadowTex_);
-        }
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        shadowAllocated_ = shadowMapSize;
+void SceneRenderer::AllocateShadowMap() {
+    int size = std::max(1, shadowMapSize);
+    if (shadowFbo_ && shadowAllocated_ == size) return;
+    if (!shadowFbo_) {
+        glGenFramebuffers(1, &shadowFbo_);
+        glGenTextures(1, &shadowTex_);
     }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Sampled through a shadow sampler: the texture unit compares and filters the four nearest texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowAllocated_ = size;
+}
+
+Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& light) const {
     // The shadow map covers a box around the part of the view nearest the camera.
     const Transform& ct = cam.transform();
-    float dist = light->shadowDistance;
+    float dist = light.shadowDistance;
     Vector3 centre = ct.position() + ct.forward() * (dist * 0.4f);
     float radius = dist * 0.6f;
-    Vector3 dir = light->transform().forward().normalized();
+    Vector3 dir = light.transform().forward().normalized();
     // Snap the centre to shadow-map texels so that shadows do not crawl as the camera moves.
     Quaternion rot =
         Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
@@ -120,10 +162,27 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
     centre = rot * inLight;
     Vector3 eye = centre - dir * (radius * 2);
     Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
-    lightViewProj = Ortho(-radius, radius, -radius, radius, 0.1f, radius * 4) * view;
+    return Ortho(-radius, radius, -radius, radius, 0.1f, radius * 4) * view;
+}
 
+void SceneRenderer::DrawGroup(const Group& g) {
+    glBindVertexArray(g.mesh->GLVertexArray());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t stride = kInstanceFloats * sizeof(float);
+    for (int c = 0; c < 4; ++c) {
+        GLuint loc = static_cast<GLuint>(kInstanceLocation + c);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(g.first * stride + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount(), GL_UNSIGNED_INT, nullptr, g.count);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glViewport(0, 0, shadowAllocated_, shadowAllocated_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -133,14 +192,9 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
     glDisable(GL_CULL_FACE);
     depth_.Use();
     SetMat(depth_.Uniform("uLightViewProj"), lightViewProj);
-    int modelLoc = depth_.Uniform("uModel");
-    for (const DrawItem& d : queue_.items) {
-        if (!d.castShadows || d.material->transparent) continue;
-        SetMat(modelLoc, d.model);
-        glBindVertexArray(d.mesh->GLVertexArray());
-        glDrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
-        ++stats_.shadowCasters;
-        ++stats_.drawCalls;
+    for (const Group& g : shadowGroups_) {
+        DrawGroup(g);
+        stats_.shadowCasters += g.count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -148,6 +202,7 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
 
 void SceneRenderer::Render(int width, int height) {
     stats_ = {};
+    MeasureFrame();
     if (!ready_) {
         DebugLines::Clear();
         return;
@@ -164,13 +219,116 @@ void SceneRenderer::Render(int width, int height) {
         return;
     }
     queue_.Collect();
-    for (auto& d : queue_.items) stats_.triangles += d.mesh->indexCount() / 3;
+    const std::vector<DrawItem>& items = queue_.items;
+    const size_t n = items.size();
+    Vector3 cp = cam->transform().position();
+    Matrix4x4 viewProj = cam->projectionMatrix() * cam->viewMatrix();
+    Frustum view = Frustum::FromViewProjection(viewProj);
+
+    Light* light = Light::main();
+    bool shadows = light && light->shadows != LightShadows::None && tier_ != ShadowQuality::Off;
     Matrix4x4 lightViewProj;
-    bool shadows = false;
-    if (Light* l = Light::main(); l && l->shadows != LightShadows::None) {
-        RenderShadows(*cam, lightViewProj);
-        shadows = true;
+    if (shadows) lightViewProj = LightViewProjection(*cam, *light);
+    Frustum lightBox = Frustum::FromViewProjection(lightViewProj);
+
+    // World boxes once a frame; what the camera sees and what may throw a shadow into the map.
+    bounds_.resize(n);
+    distances_.resize(n);
+    std::vector<int> visible, casters, blended;
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& d = items[i];
+        if (!d.mesh || !d.material || d.mesh->indexCount() == 0) continue;
+        bounds_[i] = Bounds::Transformed(d.model, d.mesh->bounds());
+        if (shadows && d.castShadows && !d.material->transparent && lightBox.Intersects(bounds_[i]))
+            casters.push_back(static_cast<int>(i));
+        if (!view.Intersects(bounds_[i])) {
+            ++stats_.culled;
+            continue;
+        }
+        ++stats_.instances;
+        stats_.triangles += d.mesh->indexCount() / 3;
+        if (d.material->transparent) {
+            Vector3 p{d.model(0, 3), d.model(1, 3), d.model(2, 3)};
+            distances_[i] = (p - cp).sqrMagnitude();
+            blended.push_back(static_cast<int>(i));
+        } else {
+            distances_[i] = (bounds_[i].center() - cp).sqrMagnitude();
+            visible.push_back(static_cast<int>(i));
+        }
     }
+
+    // The instance buffer: the shadow map's groups, then the opaque groups, then the blended draws.
+    instanceData_.clear();
+    auto appendInstance = [&](int i) {
+        const float* m = items[i].model.m;
+        instanceData_.insert(instanceData_.end(), m, m + kInstanceFloats);
+    };
+    auto instancesSoFar = [&] { return static_cast<int>(instanceData_.size() / kInstanceFloats); };
+
+    shadowGroups_.clear();
+    std::sort(casters.begin(), casters.end(), [&](int a, int b) { return items[a].mesh < items[b].mesh; });
+    for (int i : casters) {
+        if (shadowGroups_.empty() || shadowGroups_.back().mesh != items[i].mesh)
+            shadowGroups_.push_back({items[i].mesh, nullptr, false, 0, instancesSoFar(), 0});
+        appendInstance(i);
+        ++shadowGroups_.back().count;
+    }
+
+    // Opaque: one group per mesh, material and shadow reception, nearest first; inside a group the
+    // instances go front to back too.
+    opaqueGroups_.clear();
+    std::sort(visible.begin(), visible.end(), [&](int a, int b) {
+        const DrawItem &x = items[a], &y = items[b];
+        if (x.mesh != y.mesh) return x.mesh < y.mesh;
+        if (x.material != y.material) return x.material < y.material;
+        if (x.receiveShadows != y.receiveShadows) return x.receiveShadows < y.receiveShadows;
+        return distances_[a] < distances_[b];
+    });
+    for (size_t k = 0; k < visible.size(); ++k) {
+        const DrawItem& d = items[visible[k]];
+        if (opaqueGroups_.empty() || opaqueGroups_.back().mesh != d.mesh ||
+            opaqueGroups_.back().material != d.material ||
+            opaqueGroups_.back().receiveShadows != d.receiveShadows)
+            // `first` holds the group's start in `visible` until the instances are laid out below.
+            opaqueGroups_.push_back({d.mesh, d.material, d.receiveShadows, distances_[visible[k]],
+                                     static_cast<int>(k), 0});
+        ++opaqueGroups_.back().count;
+    }
+    std::stable_sort(opaqueGroups_.begin(), opaqueGroups_.end(),
+                     [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    for (Group& g : opaqueGroups_) {
+        int start = g.first;
+        g.first = instancesSoFar();
+        for (int k = start; k < start + g.count; ++k) appendInstance(visible[k]);
+    }
+    // Blended: one at a time, furthest first, so each shows what lies behind it.
+    blendedGroups_.clear();
+    std::stable_sort(blended.begin(), blended.end(),
+                     [&](int a, int b) { return distances_[a] > distances_[b]; });
+    for (int i : blended) {
+        blendedGroups_.push_back({items[i].mesh, items[i].material, items[i].receiveShadows, distances_[i],
+                                  instancesSoFar(), 1});
+        appendInstance(i);
+    }
+
+    // Meshes upload (or re-upload) before the instance buffer is bound for drawing.
+    for (const std::vector<Group>* list : {&shadowGroups_, &opaqueGroups_, &blendedGroups_})
+        for (const Group& g : *list) g.mesh->GLVertexArray();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = instanceData_.size() * sizeof(float);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        // Orphan last frame's storage, so the driver need not wait for draws still reading it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+    AllocateShadowMap();
+    if (shadows) RenderShadows(lightViewProj);
+
     glViewport(0, 0, width, height);
     Color bg = cam->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -179,74 +337,65 @@ void SceneRenderer::Render(int width, int height) {
     glDepthFunc(GL_LEQUAL);
     if (cam->clearFlags == CameraClearFlags::Skybox) DrawSky(*cam);
 
-    Matrix4x4 viewProj = cam->projectionMatrix() * cam->viewMatrix();
-    lit_.Use();
-    SetMat(lit_.Uniform("uViewProj"), viewProj);
-    SetMat(lit_.Uniform("uLightViewProj"), lightViewProj);
-    Light* light = Light::main();
+    ShaderProgram& lit = RenderQuality::Tier(tier_).filterTaps >= 4 ? lit4_ : lit1_;
+    lit.Use();
+    SetMat(lit.Uniform("uViewProj"), viewProj);
+    SetMat(lit.Uniform("uLightViewProj"), lightViewProj);
     Vector3 ld = light ? light->transform().forward().normalized() : Vector3{0, -1, 0};
     Color lc = light ? light->color : Color::black();
     float li = light ? light->intensity : 0;
-    glUniform3f(lit_.Uniform("uLightDir"), ld.x, ld.y, ld.z);
-    glUniform3f(lit_.Uniform("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(lit.Uniform("uLightDir"), ld.x, ld.y, ld.z);
+    glUniform3f(lit.Uniform("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
     Color amb = RenderSettings::ambientLight;
-    glUniform3f(lit_.Uniform("uAmbient"), amb.r, amb.g, amb.b);
-    glUniform1f(lit_.Uniform("uShadowStrength"), light ? light->shadowStrength : 0);
-    Vector3 cp = cam->transform().position();
-    glUniform3f(lit_.Uniform("uCamPos"), cp.x, cp.y, cp.z);
-    glUniform1i(lit_.Uniform("uFog"), RenderSettings::fog ? 1 : 0);
-    glUniform3f(lit_.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+    glUniform3f(lit.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+    glUniform1f(lit.Uniform("uShadowStrength"), light ? light->shadowStrength : 0);
+    glUniform3f(lit.Uniform("uCamPos"), cp.x, cp.y, cp.z);
+    glUniform1i(lit.Uniform("uFog"), RenderSettings::fog ? 1 : 0);
+    glUniform3f(lit.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
                 RenderSettings::fogColor.b);
-    glUniform2f(lit_.Uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    glUniform2f(lit_.Uniform("uShadowTexel"), 1.0f / shadowMapSize, 1.0f / shadowMapSize);
-    glUniform1i(lit_.Uniform("uTex"), 0);
-    glUniform1i(lit_.Uniform("uShadow"), 1);
+    glUniform2f(lit.Uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+    glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / shadowAllocated_, 1.0f / shadowAllocated_);
+    glUniform1i(lit.Uniform("uTex"), 0);
+    glUniform1i(lit.Uniform("uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : Texture::White()->GLHandle());
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
 
-    int modelLoc = lit_.Uniform("uModel"), normalLoc = lit_.Uniform("uNormalMat"),
-        colorLoc = lit_.Uniform("uColor"), offLoc = lit_.Uniform("uTexOffset"),
-        scaleLoc = lit_.Uniform("uTexScale"), unlitLoc = lit_.Uniform("uUnlit"),
-        shadowLoc = lit_.Uniform("uShadows"), smoothLoc = lit_.Uniform("uSmooth");
-    auto draw = [&](const DrawItem& d) {
-        Material& m = *d.material;
-        SetMat(modelLoc, d.model);
-        SetMat(normalLoc, d.model.inverse().transpose());
-        glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform2f(offLoc, m.mainTextureOffset.x, m.mainTextureOffset.y);
-        glUniform2f(scaleLoc, m.mainTextureScale.x, m.mainTextureScale.y);
-        glUniform1i(unlitLoc, m.unlit ? 1 : 0);
-        glUniform1i(shadowLoc, shadows && d.receiveShadows && !m.unlit ? 1 : 0);
-        glUniform1f(smoothLoc, m.smoothness);
-        Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
-        glBindTexture(GL_TEXTURE_2D, tex->GLHandle());
-        glBindVertexArray(d.mesh->GLVertexArray());
-        glDrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+    int colorLoc = lit.Uniform("uColor"), offLoc = lit.Uniform("uTexOffset"),
+        scaleLoc = lit.Uniform("uTexScale"), unlitLoc = lit.Uniform("uUnlit"),
+        shadowLoc = lit.Uniform("uShadows"), smoothLoc = lit.Uniform("uSmooth");
+    const Material* bound = nullptr;
+    int boundShadows = -1;
+    auto draw = [&](const Group& g) {
+        const Material& m = *g.material;
+        if (&m != bound) {
+            glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform2f(offLoc, m.mainTextureOffset.x, m.mainTextureOffset.y);
+            glUniform2f(scaleLoc, m.mainTextureScale.x, m.mainTextureScale.y);
+            glUniform1i(unlitLoc, m.unlit ? 1 : 0);
+            glUniform1f(smoothLoc, m.smoothness);
+            Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
+            glBindTexture(GL_TEXTURE_2D, tex->GLHandle());
+            bound = &m;
+        }
+        int receive = shadows && g.receiveShadows && !m.unlit ? 1 : 0;
+        if (receive != boundShadows) {
+            glUniform1i(shadowLoc, receive);
+            boundShadows = receive;
+        }
+        DrawGroup(g);
     };
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
-    std::vector<const DrawItem*> transparent;
-    for (const DrawItem& d : queue_.items) {
-        if (d.material->transparent)
-            transparent.push_back(&d);
-        else
-            draw(d);
-    }
-    if (!transparent.empty()) {
-        std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
-            Vector3 pa{a->model(0, 3), a->model(1, 3), a->model(2, 3)},
-                pb{b->model(0, 3), b->model(1, 3), b->model(2, 3)};
-            return (pa - cp).sqrMagnitude() > (pb - cp).sqrMagnitude();
-        });
+    for (const Group& g : opaqueGroups_) draw(g);
+    if (!blendedGroups_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        for (const DrawItem* d : transparent) draw(*d);
+        for (const Group& g : blendedGroups_) draw(g);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
