@@ -52,6 +52,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
     std::string lit = Shaders::kLitFragment;
+    if (!lit0_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 0\n" + lit, dialect, error)) return false;
     if (!lit1_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 1\n" + lit, dialect, error)) return false;
     if (!lit4_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 4\n" + lit, dialect, error)) return false;
     if (!depth_.Build(Shaders::kDepthVertex, Shaders::kDepthFragment, dialect, error)) return false;
@@ -127,9 +128,10 @@ void SceneRenderer::AllocateShadowMap() {
         glGenTextures(1, &shadowTex_);
     }
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
-    // Sampled through a shadow sampler: the texture unit compares and filters the four nearest texels.
+    // 16 bits: half the memory traffic of 24, and far finer than the comparison's bias. Sampled through a
+    // shadow sampler: the texture unit compares and filters the four nearest texels.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -337,37 +339,53 @@ void SceneRenderer::Render(int width, int height) {
     glDepthFunc(GL_LEQUAL);
     if (cam->clearFlags == CameraClearFlags::Skybox) DrawSky(*cam);
 
-    ShaderProgram& lit = RenderQuality::Tier(tier_).filterTaps >= 4 ? lit4_ : lit1_;
-    lit.Use();
-    SetMat(lit.Uniform("uViewProj"), viewProj);
-    SetMat(lit.Uniform("uLightViewProj"), lightViewProj);
+    // Surfaces that take shadows use the tier's filter; the others a program without the shadow lookup
+    // (a software rasteriser runs both sides of a branch, so a switched-off lookup would still cost).
+    ShaderProgram& shadowed = RenderQuality::Tier(tier_).filterTaps >= 4 ? lit4_ : lit1_;
     Vector3 ld = light ? light->transform().forward().normalized() : Vector3{0, -1, 0};
     Color lc = light ? light->color : Color::black();
     float li = light ? light->intensity : 0;
-    glUniform3f(lit.Uniform("uLightDir"), ld.x, ld.y, ld.z);
-    glUniform3f(lit.Uniform("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
     Color amb = RenderSettings::ambientLight;
-    glUniform3f(lit.Uniform("uAmbient"), amb.r, amb.g, amb.b);
-    glUniform1f(lit.Uniform("uShadowStrength"), light ? light->shadowStrength : 0);
-    glUniform3f(lit.Uniform("uCamPos"), cp.x, cp.y, cp.z);
-    glUniform1i(lit.Uniform("uFog"), RenderSettings::fog ? 1 : 0);
-    glUniform3f(lit.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
-                RenderSettings::fogColor.b);
-    glUniform2f(lit.Uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / shadowAllocated_, 1.0f / shadowAllocated_);
-    glUniform1i(lit.Uniform("uTex"), 0);
-    glUniform1i(lit.Uniform("uShadow"), 1);
+    for (ShaderProgram* p : {&lit0_, &shadowed}) {
+        ShaderProgram& lit = *p;
+        lit.Use();
+        SetMat(lit.Uniform("uViewProj"), viewProj);
+        SetMat(lit.Uniform("uLightViewProj"), lightViewProj);
+        glUniform3f(lit.Uniform("uLightDir"), ld.x, ld.y, ld.z);
+        glUniform3f(lit.Uniform("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(lit.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+        glUniform1f(lit.Uniform("uShadowStrength"), light ? light->shadowStrength : 0);
+        glUniform3f(lit.Uniform("uCamPos"), cp.x, cp.y, cp.z);
+        glUniform1i(lit.Uniform("uFog"), RenderSettings::fog ? 1 : 0);
+        glUniform3f(lit.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+                    RenderSettings::fogColor.b);
+        glUniform2f(lit.Uniform("uFogRange"), RenderSettings::fogStartDistance,
+                    RenderSettings::fogEndDistance);
+        glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / shadowAllocated_, 1.0f / shadowAllocated_);
+        glUniform1i(lit.Uniform("uTex"), 0);
+        glUniform1i(lit.Uniform("uShadow"), 1);
+        glUniform1i(lit.Uniform("uShadows"), p == &lit0_ ? 0 : 1);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
 
-    int colorLoc = lit.Uniform("uColor"), offLoc = lit.Uniform("uTexOffset"),
-        scaleLoc = lit.Uniform("uTexScale"), unlitLoc = lit.Uniform("uUnlit"),
-        shadowLoc = lit.Uniform("uShadows"), smoothLoc = lit.Uniform("uSmooth");
+    ShaderProgram* current = nullptr;
     const Material* bound = nullptr;
-    int boundShadows = -1;
+    int colorLoc = -1, offLoc = -1, scaleLoc = -1, unlitLoc = -1, smoothLoc = -1;
     auto draw = [&](const Group& g) {
         const Material& m = *g.material;
+        ShaderProgram* want = shadows && g.receiveShadows && !m.unlit ? &shadowed : &lit0_;
+        if (want != current) {
+            current = want;
+            current->Use();
+            colorLoc = current->Uniform("uColor");
+            offLoc = current->Uniform("uTexOffset");
+            scaleLoc = current->Uniform("uTexScale");
+            unlitLoc = current->Uniform("uUnlit");
+            smoothLoc = current->Uniform("uSmooth");
+            bound = nullptr;  // material uniforms belong to the program
+        }
         if (&m != bound) {
             glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform2f(offLoc, m.mainTextureOffset.x, m.mainTextureOffset.y);
@@ -377,11 +395,6 @@ void SceneRenderer::Render(int width, int height) {
             Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
             glBindTexture(GL_TEXTURE_2D, tex->GLHandle());
             bound = &m;
-        }
-        int receive = shadows && g.receiveShadows && !m.unlit ? 1 : 0;
-        if (receive != boundShadows) {
-            glUniform1i(shadowLoc, receive);
-            boundShadows = receive;
         }
         DrawGroup(g);
     };

@@ -61,7 +61,7 @@ private:
     void DrawSky(const Camera& cam);
     void DrawGroup(const Group& g);
     void MeasureFrame();
-    ShaderProgram lit1_, lit4_, depth_, sky_;
+    ShaderProgram lit0_, lit1_, lit4_, depth_, sky_;  // lit: no shadow lookup, one or four fetches
     DebugLineRenderer lines_;
     RenderQueue queue_;
     RenderStats stats_;

@@ -30,8 +30,8 @@ void main() {
 }
 )";
 
-// Prefixed with "#define SHADOW_TAPS 1" or 4 (see SceneRenderer): the hardware-compared, bilinear fetches
-// each shadowed pixel makes.
+// Prefixed with "#define SHADOW_TAPS 0", 1 or 4 (see SceneRenderer): the hardware-compared, bilinear
+// fetches each shadowed pixel makes (0: no shadow lookup).
 inline const char* kLitFragment = R"(
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 4
@@ -58,6 +58,9 @@ uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
 float ShadowLight(vec3 n) {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ndl = max(dot(n, -uLightDir), 0.0);
@@ -70,8 +73,9 @@ float ShadowLight(vec3 n) {
                    texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), ref)) +
                    texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), ref)) +
                    texture(uShadow, vec3(p.xy + vec2(o.x, o.y), ref)));
-#else
+#elif SHADOW_TAPS >= 1
     return texture(uShadow, vec3(p.xy, ref));
+#endif
 #endif
 }
 
@@ -109,9 +113,9 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
+// Depth only: the shadow map has no colour attachment, so nothing is written.
 inline const char* kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 inline const char* kQuadVertex = R"(
