@@ -236,7 +236,12 @@ void SceneRenderer::Render(int width, int height) {
     // World boxes once a frame; what the camera sees and what may throw a shadow into the map.
     bounds_.resize(n);
     distances_.resize(n);
-    std::vector<int> visible, casters, blended;
+    std::vector<int>& visible = visible_;
+    std::vector<int>& casters = casters_;
+    std::vector<int>& blended = blended_;
+    visible.clear();
+    casters.clear();
+    blended.clear();
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& d = items[i];
         if (!d.mesh || !d.material || d.mesh->indexCount() == 0) continue;

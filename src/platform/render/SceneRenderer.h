@@ -79,7 +79,7 @@ private:
     // Per-frame scratch, kept to avoid reallocating.
     std::vector<Bounds> bounds_;
     std::vector<float> distances_;
-    std::vector<int> order_;
+    std::vector<int> visible_, casters_, blended_;
     std::vector<Group> shadowGroups_, opaqueGroups_, blendedGroups_;
     std::vector<float> instanceData_;
 };
