@@ -97,6 +97,7 @@ int RunWindowed(const AppOptions& o, AutomationDriver* driver) {
     // Captures and scripts run on the deterministic clock, as fast as the renderer allows.
     bool deterministic = o.screenshot.has_value() || driver != nullptr;
     wo.vsync = !deterministic;
+    wo.measureShadowTier = !deterministic;
     std::string error;
     if (!runner.Open(wo, &error)) {
         std::fprintf(stderr, "%s\n(use --headless to run without a display)\n", error.c_str());

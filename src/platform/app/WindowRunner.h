@@ -25,6 +25,9 @@ public:
         bool hidden = false;  // benchmarks and tests draw without showing the window
         bool vsync = true;
         bool glES = false;  // an OpenGL ES 3.0 context instead of desktop GL 3.3 core
+        // With the "auto" shadow quality, pick the tier from the frames measured at start; false: the best
+        // tier (runs on the deterministic clock, whose screenshots must not depend on the machine's load).
+        bool measureShadowTier = true;
         std::string title = "Quorvanta";
     };
     explicit WindowRunner(EngineOptions engineOptions = {});
