@@ -3,6 +3,8 @@
 //     triangles merged into one mesh (one draw a pass): the cost of drawing many objects instead of one;
 //   - the Demo scene with shadows (the best tier) against the Demo without shadows: the cost of shadows;
 //   - the 2,000 primitives headless: the engine's own cost without drawing.
+// Wall time (median of the frames) and the process's CPU time a frame (the rasteriser threads' work, which a
+// busy machine does not stretch) are both printed.
 // `--gl es` draws on an OpenGL ES 3.0 context. Run under `xvfb-run -a -s "-screen 0 1920x1920x24"` for
 // Mesa's software renderer; LP_NUM_THREADS=2 limits its rasteriser threads (bench/render/run.sh runs both).
 #include <epoxy/gl.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -147,11 +150,18 @@ Result RunHeadless(int warmup, int frames) {
     return Measure(frames, [&] { runner.Frame(); });
 }
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Case {
     const char* name;
     std::function<void()> select;  // makes this case the one drawn
     std::vector<double> ms;
     RenderStats stats;
+    double cpuMs = 0;  // the process's CPU time over the counted frames (every rasteriser thread)
     Result result() const {
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
@@ -176,17 +186,21 @@ void RunInTurns(WindowRunner& window, std::vector<Case>& cases, int frames) {
             c.select();
             for (int f = 0; f <= perTurn; ++f) {
                 auto t0 = Clock::now();
+                double cpu0 = ProcessCpuMs();
                 window.PumpEvents();
                 window.Frame(1.0 / 60);
                 glFinish();  // count the GPU's (here: the software rasteriser's) work in the frame
-                if (f > 0) c.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                if (f == 0) continue;
+                c.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                c.cpuMs += ProcessCpuMs() - cpu0;
             }
             c.stats = window.sceneRenderer().stats();
         }
 }
 
-void Print(const char* name, const Result& r, const RenderStats* s) {
+void Print(const char* name, const Result& r, const RenderStats* s, double cpuMsPerFrame = -1) {
     std::printf("%-22s: median %7.2f ms, mean %7.2f ms, best %7.2f ms", name, r.medianMs, r.meanMs, r.bestMs);
+    if (cpuMsPerFrame >= 0) std::printf(", CPU %7.2f ms", cpuMsPerFrame);
     if (s) std::printf("  (%d draws, %d in view, %d culled, %d shadow casters)", s->drawCalls, s->instances,
                        s->culled, s->shadowCasters);
     std::printf("\n");
@@ -240,19 +254,30 @@ int main(int argc, char** argv) {
         {"2,000 primitives", [&] { merged->SetActive(false), prims->SetActive(true); }, {}, {}},
         {"one merged mesh", [&] { prims->SetActive(false), merged->SetActive(true); }, {}, {}}};
     RunInTurns(window, many, frames);
-    for (Case& c : many) Print(c.name, c.result(), &c.stats);
+    for (Case& c : many) Print(c.name, c.result(), &c.stats, c.cpuMs / c.ms.size());
 
     window.engine().LoadSceneNow("Demo");
     std::vector<Case> demo;
     for (ShadowQuality q : {ShadowQuality::High, ShadowQuality::Medium, ShadowQuality::Low, ShadowQuality::Off})
         demo.push_back({RenderQuality::Name(q), [&renderer, q] { renderer.SetShadowQuality(q); }, {}, {}});
     RunInTurns(window, demo, frames);
-    for (Case& c : demo) Print((std::string("Demo, shadows ") + c.name).c_str(), c.result(), &c.stats);
+    for (Case& c : demo)
+        Print((std::string("Demo, shadows ") + c.name).c_str(), c.result(), &c.stats, c.cpuMs / c.ms.size());
 
     double r1 = many[0].result().medianMs / many[1].result().medianMs;
     double r2 = demo[0].result().medianMs / demo[3].result().medianMs;
     std::printf("ratio   : primitives / merged mesh = %.2f (target <= 3)  %s\n", r1, r1 <= 3 ? "ok" : "OVER");
     std::printf("ratio   : Demo shadows high / off = %.2f (target <= 1.3)  %s\n", r2, r2 <= 1.3 ? "ok" : "OVER");
+    for (int t = 1; t < 3; ++t)
+        std::printf("ratio   : Demo shadows %s / off = %.2f\n", demo[t].name,
+                    demo[t].result().medianMs / demo[3].result().medianMs);
+    // CPU time counts the work whatever else the machine is doing (a shared machine stretches wall time).
+    std::printf("CPU     : primitives / merged mesh = %.2f, Demo high / off = %.2f, medium / off = %.2f, "
+                "low / off = %.2f\n",
+                (many[0].cpuMs / many[0].ms.size()) / (many[1].cpuMs / many[1].ms.size()),
+                (demo[0].cpuMs / demo[0].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()),
+                (demo[1].cpuMs / demo[1].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()),
+                (demo[2].cpuMs / demo[2].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()));
     PlayerPrefs::Close();
     std::filesystem::remove_all(data);
     return 0;
