@@ -201,8 +201,9 @@ void RunInTurns(WindowRunner& window, std::vector<Case>& cases, int frames) {
 void Print(const char* name, const Result& r, const RenderStats* s, double cpuMsPerFrame = -1) {
     std::printf("%-22s: median %7.2f ms, mean %7.2f ms, best %7.2f ms", name, r.medianMs, r.meanMs, r.bestMs);
     if (cpuMsPerFrame >= 0) std::printf(", CPU %7.2f ms", cpuMsPerFrame);
-    if (s) std::printf("  (%d draws, %d in view, %d culled, %d shadow casters)", s->drawCalls, s->instances,
-                       s->culled, s->shadowCasters);
+    if (s)
+        std::printf("  (%d draws, %d in view, %d culled, %d shadow casters, %d partly shadowed)", s->drawCalls,
+                    s->instances, s->culled, s->shadowCasters, s->partlyShadowed);
     std::printf("\n");
 }
 }  // namespace

@@ -202,6 +202,119 @@ void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, int width,
+                                      int height) {
+    // A pixel can only be in shadow where some caster lies between it and the light: in the light's clip
+    // space, inside a caster's footprint (widened by the filter's reach) and deeper than the caster's
+    // nearest point. Each receiving group gets the screen rectangle around those parts of its instances;
+    // when that is much smaller than the group on screen, the lookup runs only there. A flat caster
+    // cannot shadow itself. Past a number of caster and receiver pairs it is not worth the planning.
+    constexpr long long kMaxPairs = 40000;
+    long long receivers = 0;
+    for (const Group& g : opaqueGroups_)
+        if (g.shadowPass == ShadowPass::Whole) receivers += g.count;
+    if (receivers == 0 || receivers * static_cast<long long>(casters_.size()) > kMaxPairs) return;
+    const std::vector<DrawItem>& items = queue_.items;
+    casterLightBoxes_.clear();
+    // The light's view-projection is orthographic, so boxes carry over as for any affine matrix.
+    for (int c : casters_) casterLightBoxes_.push_back(Bounds::Transformed(lightViewProj, bounds_[c]));
+    Matrix4x4 lightToWorld = lightViewProj.inverse();
+    const float reach = 3.0f * 2.0f / std::max(1, shadowAllocated_);  // filter taps reach 1.5 texels
+    // A box's corners (in the light's clip space, or in the world) onto the screen.
+    auto toScreen = [&](Vector3 w, ScreenRect& r) {
+        float cx = viewProj(0, 0) * w.x + viewProj(0, 1) * w.y + viewProj(0, 2) * w.z + viewProj(0, 3);
+        float cy = viewProj(1, 0) * w.x + viewProj(1, 1) * w.y + viewProj(1, 2) * w.z + viewProj(1, 3);
+        float cw = viewProj(3, 0) * w.x + viewProj(3, 1) * w.y + viewProj(3, 2) * w.z + viewProj(3, 3);
+        if (cw <= 1e-4f) {
+            r = ScreenRect{0, 0, width, height};  // reaches behind the camera
+            return false;
+        }
+        int sx = static_cast<int>(std::floor((cx / cw * 0.5f + 0.5f) * width));
+        int sy = static_cast<int>(std::floor((cy / cw * 0.5f + 0.5f) * height));
+        r.Add({sx - 2, sy - 2, sx + 3, sy + 3});
+        return true;
+    };
+    auto clampToScreen = [&](ScreenRect r) {
+        return ScreenRect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width), std::min(r.y1, height)};
+    };
+    auto corner = [](const Bounds& b, int i) {
+        return Vector3{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+    };
+    // A box's twelve edges as corner pairs.
+    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    // The part of segment a-b inside a box, as parameters along it; false when it misses.
+    auto clip = [](Vector3 a, Vector3 b, const Bounds& box, float& t0, float& t1) {
+        t0 = 0, t1 = 1;
+        const float pa[3] = {a.x, a.y, a.z}, pd[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+        const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(pd[k]) < 1e-12f) {
+                if (pa[k] < lo[k] || pa[k] > hi[k]) return false;
+                continue;
+            }
+            float u = (lo[k] - pa[k]) / pd[k], v = (hi[k] - pa[k]) / pd[k];
+            if (u > v) std::swap(u, v);
+            t0 = std::max(t0, u);
+            t1 = std::min(t1, v);
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    // The screen rectangle around where the light-space box `shade` (a caster's shadow) meets the world
+    // box `receiver`: the corners of their intersection lie on the edges of one clipped by the other.
+    auto shadowOnScreen = [&](const Bounds& shade, const Bounds& receiver, ScreenRect& r) {
+        Vector3 shadeWorld[8], receiverLight[8];
+        for (int i = 0; i < 8; ++i) {
+            shadeWorld[i] = lightToWorld.MultiplyPoint3x4(corner(shade, i));
+            receiverLight[i] = lightViewProj.MultiplyPoint3x4(corner(receiver, i));
+        }
+        float t0, t1;
+        for (const auto& e : kEdges) {
+            Vector3 a = shadeWorld[e[0]], b = shadeWorld[e[1]];
+            if (clip(a, b, receiver, t0, t1) && (!toScreen(a + (b - a) * t0, r) || !toScreen(a + (b - a) * t1, r)))
+                return;
+            Vector3 ra = corner(receiver, e[0]), rb = corner(receiver, e[1]);
+            if (clip(receiverLight[e[0]], receiverLight[e[1]], shade, t0, t1) &&
+                (!toScreen(ra + (rb - ra) * t0, r) || !toScreen(ra + (rb - ra) * t1, r)))
+                return;
+        }
+    };
+    for (Group& g : opaqueGroups_) {
+        if (g.shadowPass != ShadowPass::Whole) continue;
+        ScreenRect onScreen, shadow;
+        for (int k = g.source; k < g.source + g.count; ++k) {
+            int ri = visible_[k];
+            for (int i = 0; i < 8; ++i) toScreen(corner(bounds_[ri], i), onScreen);
+            // Only the part inside the map can be shadowed.
+            Bounds r = Bounds::Transformed(lightViewProj, bounds_[ri]);
+            r.min = {std::max(r.min.x, -1.0f), std::max(r.min.y, -1.0f), r.min.z};
+            r.max = {std::min(r.max.x, 1.0f), std::min(r.max.y, 1.0f), r.max.z};
+            for (size_t c = 0; c < casters_.size(); ++c) {
+                const Bounds& cb = casterLightBoxes_[c];
+                if (casters_[c] == ri) {
+                    Vector3 e = items[ri].mesh->bounds().extents();
+                    if (e.x < 1e-6f || e.y < 1e-6f || e.z < 1e-6f) continue;
+                }
+                Bounds hit{{std::max(r.min.x, cb.min.x - reach), std::max(r.min.y, cb.min.y - reach),
+                            std::max(r.min.z, cb.min.z)},
+                           {std::min(r.max.x, cb.max.x + reach), std::min(r.max.y, cb.max.y + reach), r.max.z}};
+                if (hit.min.x >= hit.max.x || hit.min.y >= hit.max.y || hit.min.z >= hit.max.z) continue;
+                shadowOnScreen(hit, bounds_[ri], shadow);
+            }
+        }
+        onScreen = clampToScreen(onScreen);
+        shadow = clampToScreen(shadow);
+        if (shadow.empty()) {
+            g.shadowPass = ShadowPass::None;
+        } else if (shadow.area() * 2 < onScreen.area()) {
+            g.shadowPass = ShadowPass::Scissored;
+            g.shadowRect = shadow;
+            ++stats_.partlyShadowed;
+        }
+    }
+}
+
 void SceneRenderer::Render(int width, int height) {
     stats_ = {};
     MeasureFrame();
@@ -276,7 +389,7 @@ void SceneRenderer::Render(int width, int height) {
     std::sort(casters.begin(), casters.end(), [&](int a, int b) { return items[a].mesh < items[b].mesh; });
     for (int i : casters) {
         if (shadowGroups_.empty() || shadowGroups_.back().mesh != items[i].mesh)
-            shadowGroups_.push_back({items[i].mesh, nullptr, false, 0, instancesSoFar(), 0});
+            shadowGroups_.push_back(Group::Of(items[i].mesh, nullptr, false, 0, instancesSoFar(), 0));
         appendInstance(i);
         ++shadowGroups_.back().count;
     }
@@ -296,25 +409,25 @@ void SceneRenderer::Render(int width, int height) {
         if (opaqueGroups_.empty() || opaqueGroups_.back().mesh != d.mesh ||
             opaqueGroups_.back().material != d.material ||
             opaqueGroups_.back().receiveShadows != d.receiveShadows)
-            // `first` holds the group's start in `visible` until the instances are laid out below.
-            opaqueGroups_.push_back({d.mesh, d.material, d.receiveShadows, distances_[visible[k]],
-                                     static_cast<int>(k), 0});
+            opaqueGroups_.push_back(Group::Of(d.mesh, d.material, d.receiveShadows, distances_[visible[k]], 0, 0,
+                                              static_cast<int>(k)));
         ++opaqueGroups_.back().count;
     }
     std::stable_sort(opaqueGroups_.begin(), opaqueGroups_.end(),
                      [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     for (Group& g : opaqueGroups_) {
-        int start = g.first;
         g.first = instancesSoFar();
-        for (int k = start; k < start + g.count; ++k) appendInstance(visible[k]);
+        for (int k = g.source; k < g.source + g.count; ++k) appendInstance(visible[k]);
+        g.shadowPass = shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
     }
+    if (shadows) PlanShadowLookups(viewProj, lightViewProj, width, height);
     // Blended: one at a time, furthest first, so each shows what lies behind it.
     blendedGroups_.clear();
     std::stable_sort(blended.begin(), blended.end(),
                      [&](int a, int b) { return distances_[a] > distances_[b]; });
     for (int i : blended) {
-        blendedGroups_.push_back({items[i].mesh, items[i].material, items[i].receiveShadows, distances_[i],
-                                  instancesSoFar(), 1});
+        blendedGroups_.push_back(Group::Of(items[i].mesh, items[i].material, items[i].receiveShadows,
+                                           distances_[i], instancesSoFar(), 1));
         appendInstance(i);
     }
 
@@ -378,11 +491,10 @@ void SceneRenderer::Render(int width, int height) {
     ShaderProgram* current = nullptr;
     const Material* bound = nullptr;
     int colorLoc = -1, offLoc = -1, scaleLoc = -1, unlitLoc = -1, smoothLoc = -1;
-    auto draw = [&](const Group& g) {
+    auto drawWith = [&](const Group& g, ShaderProgram* program) {
         const Material& m = *g.material;
-        ShaderProgram* want = shadows && g.receiveShadows && !m.unlit ? &shadowed : &lit0_;
-        if (want != current) {
-            current = want;
+        if (program != current) {
+            current = program;
             current->Use();
             colorLoc = current->Uniform("uColor");
             offLoc = current->Uniform("uTexOffset");
@@ -403,6 +515,25 @@ void SceneRenderer::Render(int width, int height) {
         }
         DrawGroup(g);
     };
+    auto draw = [&](const Group& g) {
+        switch (g.shadowPass) {
+            case ShadowPass::None:
+                drawWith(g, &lit0_);
+                break;
+            case ShadowPass::Whole:
+                drawWith(g, &shadowed);
+                break;
+            case ShadowPass::Scissored:
+                // Lit everywhere, then again where a shadow can fall: the same depth passes LEQUAL.
+                drawWith(g, &lit0_);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(g.shadowRect.x0, g.shadowRect.y0, g.shadowRect.x1 - g.shadowRect.x0,
+                          g.shadowRect.y1 - g.shadowRect.y0);
+                drawWith(g, &shadowed);
+                glDisable(GL_SCISSOR_TEST);
+                break;
+        }
+    };
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
@@ -413,7 +544,10 @@ void SceneRenderer::Render(int width, int height) {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        for (const Group& g : blendedGroups_) draw(g);
+        for (Group& g : blendedGroups_) {
+            g.shadowPass = shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
+            draw(g);
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

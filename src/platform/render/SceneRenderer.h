@@ -4,6 +4,7 @@
 // then the frame's DebugLines (which it clears). Renderables outside the camera's frustum are not drawn,
 // and casters outside the light's box are left out of the shadow map. Draws of the same mesh and material
 // go out as one instanced draw. Needs a current GL 3.3 core (or GLES 3) context.
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ struct RenderStats {
     int triangles = 0;      // triangles drawn in the camera's view
     int culled = 0;         // draws outside the camera's frustum
     int instances = 0;      // draws in the camera's view
+    int partlyShadowed = 0;  // groups whose shadow lookup ran only where a shadow can fall
 };
 
 class SceneRenderer {
@@ -47,13 +49,35 @@ public:
     ShadowQuality shadowQuality() const { return tier_; }
 
 private:
+    struct ScreenRect {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        long long area() const { return empty() ? 0 : 1LL * (x1 - x0) * (y1 - y0); }
+        void Add(const ScreenRect& o) {
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+        }
+    };
+    // How a group takes shadows: not at all, everywhere, or lit without the lookup and then again with it
+    // only inside `shadowRect` (the part of the screen where some caster's shadow can fall on it).
+    enum class ShadowPass { None, Whole, Scissored };
     struct Group {
         Mesh* mesh;
         Material* material;
         bool receiveShadows;
         float nearest;           // squared distance of its nearest instance to the camera
         int first = 0, count = 0;  // instances in the instance buffer
+        int source = 0;            // opaque groups: the first of its instances in visible_
+        ShadowPass shadowPass = ShadowPass::None;
+        ScreenRect shadowRect;
+        static Group Of(Mesh* mesh, Material* material, bool receiveShadows, float nearest, int first, int count,
+                        int source = 0) {
+            Group g{};
+            g.mesh = mesh, g.material = material, g.receiveShadows = receiveShadows, g.nearest = nearest;
+            g.first = first, g.count = count, g.source = source;
+            return g;
+        }
     };
+    void PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, int width, int height);
     void ApplyTier(ShadowQuality q);
     void AllocateShadowMap();
     Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light) const;
@@ -80,6 +104,7 @@ private:
     std::vector<Bounds> bounds_;
     std::vector<float> distances_;
     std::vector<int> visible_, casters_, blended_;
+    std::vector<Bounds> casterLightBoxes_;  // casters' boxes in the light's clip space
     std::vector<Group> shadowGroups_, opaqueGroups_, blendedGroups_;
     std::vector<float> instanceData_;
 };

@@ -15,6 +15,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vLight;
+// The same position from every variant of the program: a surface drawn twice passes the depth test again.
+invariant gl_Position;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;

@@ -1,6 +1,7 @@
 // The renderer on both contexts it runs on (desktop GL 3.3 core and OpenGL ES 3.0, when the driver offers
 // it): objects sharing a mesh and a material go out as one draw, what the camera cannot see is not drawn
-// but still throws its shadow into the view, every shadow tier darkens the shadow (and "off" does not),
+// but still throws its shadow into the view, every shadow tier darkens the shadow (and "off" does not) also
+// where the ground looks shadows up only around the shadow,
 // and no frame leaves a GL error behind.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -113,7 +114,8 @@ TEST_P(RenderBatchGLTest, ObjectsSharingMeshAndMaterialGoOutAsOneDraw) {
     EXPECT_EQ(stats().instances, 50);
     EXPECT_EQ(stats().culled, 0);
     EXPECT_EQ(stats().shadowCasters, 50);
-    EXPECT_EQ(stats().drawCalls, 4);  // boxes and ground, in the shadow map and lit
+    // Boxes and ground, in the shadow map and lit (the ground once more where the shadows fall).
+    EXPECT_EQ(stats().drawCalls, 4 + stats().partlyShadowed);
     ASSERT_EQ(px.size(), 3u);
     EXPECT_GT(px[0].r, px[0].g + 60);
     EXPECT_GT(px[1].r, px[1].g + 60);
@@ -159,6 +161,8 @@ TEST_P(RenderBatchGLTest, EveryShadowTierDarkensTheShadowAndOffLeavesItLit) {
             EXPECT_EQ(stats().shadowCasters, 0);
         } else {
             EXPECT_LT(px[0].sum() + 60, px[1].sum()) << RenderQuality::Name(q);
+            // The ground looks the shadow up only around the box's shadow, and still shows it there.
+            EXPECT_EQ(stats().partlyShadowed, 1) << RenderQuality::Name(q);
         }
     }
 }
