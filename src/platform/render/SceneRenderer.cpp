@@ -202,22 +202,44 @@ void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, int width,
-                                      int height) {
+void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj,
+                                      Vector3 lightDir, int width, int height, bool pruneCasters) {
     // A pixel can only be in shadow where some caster lies between it and the light: in the light's clip
     // space, inside a caster's footprint (widened by the filter's reach) and deeper than the caster's
     // nearest point. Each receiving group gets the screen rectangle around those parts of its instances;
     // when that is much smaller than the group on screen, the lookup runs only there. A flat caster
-    // cannot shadow itself. Past a number of caster and receiver pairs it is not worth the planning.
+    // cannot shadow itself, nor what lies wholly on its lit side. A caster that can shadow no receiver in
+    // view stays out of the map (when `pruneCasters`). Past a number of caster and receiver pairs it is not
+    // worth the planning.
     constexpr long long kMaxPairs = 40000;
     long long receivers = 0;
     for (const Group& g : opaqueGroups_)
         if (g.shadowPass == ShadowPass::Whole) receivers += g.count;
-    if (receivers == 0 || receivers * static_cast<long long>(casters_.size()) > kMaxPairs) return;
+    if (receivers * static_cast<long long>(casters_.size()) > kMaxPairs) return;
+    if (pruneCasters) std::fill(casterNeeded_.begin(), casterNeeded_.end(), 0);
+    if (receivers == 0) return;
     const std::vector<DrawItem>& items = queue_.items;
     casterLightBoxes_.clear();
+    casterPlanes_.clear();
     // The light's view-projection is orthographic, so boxes carry over as for any affine matrix.
-    for (int c : casters_) casterLightBoxes_.push_back(Bounds::Transformed(lightViewProj, bounds_[c]));
+    for (int c : casters_) {
+        casterLightBoxes_.push_back(Bounds::Transformed(lightViewProj, bounds_[c]));
+        // A flat mesh's plane, its normal turned to the light (a zero normal: not flat, or edge-on).
+        Plane plane{};
+        const Bounds& local = items[c].mesh->bounds();
+        Vector3 e = local.extents();
+        Vector3 axis = e.y < 1e-6f ? Vector3{0, 1, 0} : e.x < 1e-6f ? Vector3{1, 0, 0}
+                                                      : e.z < 1e-6f ? Vector3{0, 0, 1} : Vector3{};
+        if (axis.sqrMagnitude() > 0) {
+            Vector3 n = items[c].model.inverse().transpose().MultiplyVector(axis).normalized();
+            float facing = Vector3::Dot(n, lightDir);
+            if (std::fabs(facing) > 1e-3f) {
+                plane.normal = facing > 0 ? n * -1.0f : n;
+                plane.point = items[c].model.MultiplyPoint3x4(local.center());
+            }
+        }
+        casterPlanes_.push_back(plane);
+    }
     Matrix4x4 lightToWorld = lightViewProj.inverse();
     const float reach = 3.0f * 2.0f / std::max(1, shadowAllocated_);  // filter taps reach 1.5 texels
     // A box's corners (in the light's clip space, or in the world) onto the screen.
@@ -292,14 +314,19 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
             r.max = {std::min(r.max.x, 1.0f), std::min(r.max.y, 1.0f), r.max.z};
             for (size_t c = 0; c < casters_.size(); ++c) {
                 const Bounds& cb = casterLightBoxes_[c];
-                if (casters_[c] == ri) {
-                    Vector3 e = items[ri].mesh->bounds().extents();
-                    if (e.x < 1e-6f || e.y < 1e-6f || e.z < 1e-6f) continue;
+                const Plane& plane = casterPlanes_[c];
+                if (plane.normal.sqrMagnitude() > 0) {
+                    if (casters_[c] == ri) continue;
+                    bool lit = true;
+                    for (int i = 0; i < 8 && lit; ++i)
+                        lit = Vector3::Dot(plane.normal, corner(bounds_[ri], i) - plane.point) >= -1e-3f;
+                    if (lit) continue;
                 }
                 Bounds hit{{std::max(r.min.x, cb.min.x - reach), std::max(r.min.y, cb.min.y - reach),
                             std::max(r.min.z, cb.min.z)},
                            {std::min(r.max.x, cb.max.x + reach), std::min(r.max.y, cb.max.y + reach), r.max.z}};
                 if (hit.min.x >= hit.max.x || hit.min.y >= hit.max.y || hit.min.z >= hit.max.z) continue;
+                casterNeeded_[c] = 1;
                 shadowOnScreen(hit, bounds_[ri], shadow);
             }
         }
@@ -344,6 +371,7 @@ void SceneRenderer::Render(int width, int height) {
     bool shadows = light && light->shadows != LightShadows::None && tier_ != ShadowQuality::Off;
     Matrix4x4 lightViewProj;
     if (shadows) lightViewProj = LightViewProjection(*cam, *light);
+    Vector3 ld = light ? light->transform().forward().normalized() : Vector3{0, -1, 0};
     Frustum lightBox = Frustum::FromViewProjection(lightViewProj);
 
     // World boxes once a frame; what the camera sees and what may throw a shadow into the map.
@@ -385,15 +413,6 @@ void SceneRenderer::Render(int width, int height) {
     };
     auto instancesSoFar = [&] { return static_cast<int>(instanceData_.size() / kInstanceFloats); };
 
-    shadowGroups_.clear();
-    std::sort(casters.begin(), casters.end(), [&](int a, int b) { return items[a].mesh < items[b].mesh; });
-    for (int i : casters) {
-        if (shadowGroups_.empty() || shadowGroups_.back().mesh != items[i].mesh)
-            shadowGroups_.push_back(Group::Of(items[i].mesh, nullptr, false, 0, instancesSoFar(), 0));
-        appendInstance(i);
-        ++shadowGroups_.back().count;
-    }
-
     // Opaque: one group per mesh, material and shadow reception, nearest first; inside a group the
     // instances go front to back too.
     opaqueGroups_.clear();
@@ -420,7 +439,23 @@ void SceneRenderer::Render(int width, int height) {
         for (int k = g.source; k < g.source + g.count; ++k) appendInstance(visible[k]);
         g.shadowPass = shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
     }
-    if (shadows) PlanShadowLookups(viewProj, lightViewProj, width, height);
+    casterNeeded_.assign(casters.size(), 1);
+    bool blendedReceivers = false;
+    for (int i : blended) blendedReceivers |= items[i].receiveShadows && !items[i].material->unlit;
+    if (shadows) PlanShadowLookups(viewProj, lightViewProj, ld, width, height, !blendedReceivers);
+
+    // The shadow map: the casters some lookup can see, by mesh.
+    shadowGroups_.clear();
+    std::vector<int> needed;
+    for (size_t c = 0; c < casters.size(); ++c)
+        if (casterNeeded_[c]) needed.push_back(casters[c]);
+    std::sort(needed.begin(), needed.end(), [&](int a, int b) { return items[a].mesh < items[b].mesh; });
+    for (int i : needed) {
+        if (shadowGroups_.empty() || shadowGroups_.back().mesh != items[i].mesh)
+            shadowGroups_.push_back(Group::Of(items[i].mesh, nullptr, false, 0, instancesSoFar(), 0));
+        appendInstance(i);
+        ++shadowGroups_.back().count;
+    }
     // Blended: one at a time, furthest first, so each shows what lies behind it.
     blendedGroups_.clear();
     std::stable_sort(blended.begin(), blended.end(),
@@ -460,7 +495,6 @@ void SceneRenderer::Render(int width, int height) {
     // Surfaces that take shadows use the tier's filter; the others a program without the shadow lookup
     // (a software rasteriser runs both sides of a branch, so a switched-off lookup would still cost).
     ShaderProgram& shadowed = RenderQuality::Tier(tier_).filterTaps >= 4 ? lit4_ : lit1_;
-    Vector3 ld = light ? light->transform().forward().normalized() : Vector3{0, -1, 0};
     Color lc = light ? light->color : Color::black();
     float li = light ? light->intensity : 0;
     Color amb = RenderSettings::ambientLight;

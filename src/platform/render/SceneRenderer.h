@@ -77,7 +77,8 @@ private:
             return g;
         }
     };
-    void PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, int width, int height);
+    void PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, Vector3 lightDir, int width,
+                           int height, bool pruneCasters);
     void ApplyTier(ShadowQuality q);
     void AllocateShadowMap();
     Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light) const;
@@ -105,6 +106,11 @@ private:
     std::vector<float> distances_;
     std::vector<int> visible_, casters_, blended_;
     std::vector<Bounds> casterLightBoxes_;  // casters' boxes in the light's clip space
+    struct Plane {
+        Vector3 normal{0, 0, 0}, point{0, 0, 0};
+    };
+    std::vector<Plane> casterPlanes_;  // flat casters' planes, facing the light
+    std::vector<char> casterNeeded_;   // whether a caster can shadow something in view
     std::vector<Group> shadowGroups_, opaqueGroups_, blendedGroups_;
     std::vector<float> instanceData_;
 };

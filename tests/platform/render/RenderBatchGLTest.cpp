@@ -113,9 +113,9 @@ TEST_P(RenderBatchGLTest, ObjectsSharingMeshAndMaterialGoOutAsOneDraw) {
     const auto& px = Draw(cam, {{-6, 1, -6}, {6, 1, 6}, {-1, 0, 5}});
     EXPECT_EQ(stats().instances, 50);
     EXPECT_EQ(stats().culled, 0);
-    EXPECT_EQ(stats().shadowCasters, 50);
-    // Boxes and ground, in the shadow map and lit (the ground once more where the shadows fall).
-    EXPECT_EQ(stats().drawCalls, 4 + stats().partlyShadowed);
+    EXPECT_EQ(stats().shadowCasters, 49);  // the flat ground shadows nothing above it: not in the map
+    // The boxes in the shadow map, boxes and ground lit (the ground once more where the shadows fall).
+    EXPECT_EQ(stats().drawCalls, 3 + stats().partlyShadowed);
     ASSERT_EQ(px.size(), 3u);
     EXPECT_GT(px[0].r, px[0].g + 60);
     EXPECT_GT(px[1].r, px[1].g + 60);
@@ -138,7 +138,7 @@ TEST_P(RenderBatchGLTest, CasterOutsideTheViewIsNotDrawnButStillShadowsTheView) 
     const auto& px = Draw(cam, {{0, 0, 10}, {5, 0, 10}});
     EXPECT_EQ(stats().instances, 1);  // the ground
     EXPECT_EQ(stats().culled, 2);
-    EXPECT_EQ(stats().shadowCasters, 2);  // the ground and the overhead box
+    EXPECT_EQ(stats().shadowCasters, 1);  // the overhead box
     ASSERT_EQ(px.size(), 2u);
     EXPECT_LT(px[0].sum() + 60, px[1].sum()) << "shadow " << px[0].sum() << " lit " << px[1].sum();
 }
