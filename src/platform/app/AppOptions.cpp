@@ -32,6 +32,7 @@ std::string AppOptions::Usage() {
            "  --size WxH            window size (default 1280x720)\n"
            "  --portrait            portrait window (720x1280 unless --size is given; also\n"
            "                        when the setting PluginManager.isPotraitGame is true)\n"
+           "  --gl es|desktop       OpenGL ES 3.0 context, as on a phone, or desktop GL 3.3 (default)\n"
            "  --set KEY=VALUE       override a setting of assets/settings.json\n";
 }
 
@@ -88,6 +89,9 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
             sizeGiven = true;
+        } else if (a == "--gl") {
+            if (!value(v) || (v != "es" && v != "desktop")) return fail("--gl needs es or desktop");
+            o.glES = v == "es";
         } else if (a == "--set") {
             size_t eq;
             if (!value(v) || (eq = v.find('=')) == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE");

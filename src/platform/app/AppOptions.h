@@ -21,6 +21,7 @@ struct AppOptions {
     std::optional<unsigned long long> seed;
     bool portrait = false;
     int width = 1280, height = 720;
+    bool glES = false;            // --gl es: an OpenGL ES 3.0 context (the default is desktop GL)
     std::map<std::string, std::string> settings;  // --set key=value overrides of assets/settings.json
     bool help = false;
 

@@ -93,9 +93,11 @@ int RunWindowed(const AppOptions& o, AutomationDriver* driver) {
     WindowRunner::Options wo;
     wo.width = o.width;
     wo.height = o.height;
+    wo.glES = o.glES;
     // Captures and scripts run on the deterministic clock, as fast as the renderer allows.
     bool deterministic = o.screenshot.has_value() || driver != nullptr;
     wo.vsync = !deterministic;
+    wo.measureShadowTier = !deterministic;
     std::string error;
     if (!runner.Open(wo, &error)) {
         std::fprintf(stderr, "%s\n(use --headless to run without a display)\n", error.c_str());

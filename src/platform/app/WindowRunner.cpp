@@ -11,6 +11,7 @@
 #include "platform/render/GLContext.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/UIRenderer.h"
 
 namespace qv {
@@ -92,8 +93,9 @@ bool WindowRunner::Open(const Options& o, std::string* error) {
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.glES ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        o.glES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
@@ -107,20 +109,28 @@ bool WindowRunner::Open(const Options& o, std::string* error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        if (error)
+            *error = std::string(o.glES ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+                     SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    GLContext::ContextCreated();
+    GLContext::ContextCreated(o.glES);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UIRenderer>();
     std::string shaderError;
-    if (!scene_->Initialize(GLSLDialect::Desktop330, &shaderError) ||
-        !ui_->Initialize(GLSLDialect::Desktop330, &shaderError)) {
+    GLSLDialect dialect = o.glES ? GLSLDialect::ES300 : GLSLDialect::Desktop330;
+    if (!scene_->Initialize(dialect, &shaderError) || !ui_->Initialize(dialect, &shaderError)) {
         if (error) *error = "shaders: " + shaderError;
         return false;
     }
+    std::string quality = Settings::GetString("Render.shadowQuality", "auto");
+    auto fixed = RenderQuality::Parse(quality);
+    if (!fixed && quality != "auto")
+        Debug::LogWarning("Render.shadowQuality \"" + quality + "\" is not a tier; picking one from frame times");
+    if (!fixed && !o.measureShadowTier) fixed = ShadowQuality::High;
+    scene_->SetShadowQuality(fixed, Settings::GetDouble("Render.frameBudgetMs", 1000.0 / 30));
     Resize();
     system_ = std::make_unique<RenderSystem>(*this);
     engine_.AddSystem(system_.get());

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the engine in an SDL window with a GL 3.3 core context: window events become input, focus and
+// Runs the engine in an SDL window with a GL 3.3 core context (or an OpenGL ES 3.0 one, as on a phone): window events become input, focus and
 // pause notifications and screen-size changes; every frame ends with the 3D scene, the canvases on top,
 // an optional screenshot and the buffer swap. The physics colliders' outlines show over the scene while
 // physics debug drawing is on (F3 or the "Physics.debugDraw" setting; see PhysicsDebugLines).
@@ -24,11 +24,16 @@ public:
         bool resizable = true;
         bool hidden = false;  // benchmarks and tests draw without showing the window
         bool vsync = true;
+        bool glES = false;  // an OpenGL ES 3.0 context instead of desktop GL 3.3 core
+        // With the "auto" shadow quality, pick the tier from the frames measured at start; false: the best
+        // tier (runs on the deterministic clock, whose screenshots must not depend on the machine's load).
+        bool measureShadowTier = true;
         std::string title = "Quorvanta";
     };
     explicit WindowRunner(EngineOptions engineOptions = {});
     ~WindowRunner();
-    // Opens the window and the context; false with `error` when there is no display or no GL 3.3.
+    // Opens the window and the context; false with `error` when there is no display or no GL 3.3 (ES 3.0).
+    // The shadow quality comes from the "Render.shadowQuality" setting ("auto" or a tier's name).
     bool Open(const Options& options, std::string* error);
     Engine& engine() { return engine_; }
 
@@ -42,6 +47,7 @@ public:
     int drawableWidth() const { return width_; }
     int drawableHeight() const { return height_; }
     std::string glRenderer() const;
+    SceneRenderer& sceneRenderer() { return *scene_; }
 
 private:
     class RenderSystem;

@@ -249,6 +249,14 @@ std::shared_ptr<Mesh> Mesh::Merge(const std::vector<Part>& parts) {
     return m;
 }
 
+const Bounds& Mesh::bounds() const {
+    if (boundsRevision_ != revision_) {
+        bounds_ = {boundsMin(), boundsMax()};
+        boundsRevision_ = revision_;
+    }
+    return bounds_;
+}
+
 unsigned Mesh::GLVertexArray() {
     if (vao_ && glGeneration_ != GLContext::generation()) {
         vao_ = vbo_ = ebo_ = 0;  // that context is gone, and its buffers with it

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Frustum.h"
 
 namespace qv {
 
@@ -23,6 +24,8 @@ public:
     void RecalculateNormals();
     Vector3 boundsMin() const;
     Vector3 boundsMax() const;
+    // The box around the vertices, kept until the next MarkChanged (the renderer reads it every frame).
+    const Bounds& bounds() const;
 
     static std::shared_ptr<Mesh> Box(Vector3 size = {1, 1, 1});
     // A ramp: full height at +Z, zero at -Z, bottom on y = -size.y/2.
@@ -55,6 +58,8 @@ private:
     unsigned revision_ = 1, uploaded_ = 0;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     unsigned glGeneration_ = 0;
+    mutable Bounds bounds_;
+    mutable unsigned boundsRevision_ = 0;
 };
 
 }  // namespace qv

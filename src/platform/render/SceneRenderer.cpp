@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -32,9 +33,13 @@ Matrix4x4 Ortho(float l, float r, float b, float t, float n, float f) {
 void SetMat(int loc, const Matrix4x4& m) {
     if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
+constexpr int kInstanceFloats = 16;  // a model matrix, column by column
+constexpr int kInstanceLocation = 3;  // the shaders' aModel: locations 3 to 6
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() {
+    SetShadowQuality(std::nullopt);
+}
 
 SceneRenderer::~SceneRenderer() {
     if (!SDL_GL_GetCurrentContext()) return;
@@ -42,10 +47,14 @@ SceneRenderer::~SceneRenderer() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
-    if (!lit_.Build(Shaders::kLitVertex, Shaders::kLitFragment, dialect, error)) return false;
+    std::string lit = Shaders::kLitFragment;
+    if (!lit0_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 0\n" + lit, dialect, error)) return false;
+    if (!lit1_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 1\n" + lit, dialect, error)) return false;
+    if (!lit4_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 4\n" + lit, dialect, error)) return false;
     if (!depth_.Build(Shaders::kDepthVertex, Shaders::kDepthFragment, dialect, error)) return false;
     if (!sky_.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, dialect, error)) return false;
     if (!lines_.Initialize(dialect, error)) return false;
@@ -58,8 +67,37 @@ bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
     ready_ = true;
     return true;
+}
+
+void SceneRenderer::SetShadowQuality(std::optional<ShadowQuality> fixed, double budgetMs) {
+    lastFrame_.reset();
+    if (fixed) {
+        picker_.reset();
+        ApplyTier(*fixed);
+    } else {
+        picker_.emplace(ShadowQuality::High, budgetMs);
+        ApplyTier(ShadowQuality::High);
+    }
+}
+
+void SceneRenderer::ApplyTier(ShadowQuality q) {
+    tier_ = q;
+    ShadowTier t = RenderQuality::Tier(q);
+    if (t.mapSize > 0) shadowMapSize = t.mapSize;
+    RenderQuality::SetCurrent(q, picker_.has_value());
+}
+
+void SceneRenderer::MeasureFrame() {
+    auto now = std::chrono::steady_clock::now();
+    if (picker_ && lastFrame_) {
+        double ms = std::chrono::duration<double, std::milli>(now - *lastFrame_).count();
+        ShadowQuality next = picker_->AddFrame(ms);
+        if (next != tier_) ApplyTier(next);
+    }
+    lastFrame_ = now;
 }
 
 void SceneRenderer::DrawSky(const Camera& cam) {
@@ -82,34 +120,40 @@ void SceneRenderer::DrawSky(const Camera& cam) {
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
-    Light* light = Light::main();
-    if (!light || light->shadows == LightShadows::None) return;
-    if (!shadowFbo_ || shadowAllocated_ != shadowMapSize) {
-        if (!shadowFbo_) {
-            glGenFramebuffers(1, &shadowFbo_);
-            glGenTextures(1, &shadowTex_);
-        }
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        shadowAllocated_ = shadowMapSize;
+void SceneRenderer::AllocateShadowMap() {
+    int size = std::max(1, shadowMapSize);
+    if (shadowFbo_ && shadowAllocated_ == size) return;
+    if (!shadowFbo_) {
+        glGenFramebuffers(1, &shadowFbo_);
+        glGenTextures(1, &shadowTex_);
     }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+    // 16 bits: half the memory traffic of 24, and far finer than the comparison's bias. Sampled through a
+    // shadow sampler: the texture unit compares and filters the four nearest texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowAllocated_ = size;
+}
+
+Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& light) const {
     // The shadow map covers a box around the part of the view nearest the camera.
     const Transform& ct = cam.transform();
-    float dist = light->shadowDistance;
+    float dist = light.shadowDistance;
     Vector3 centre = ct.position() + ct.forward() * (dist * 0.4f);
     float radius = dist * 0.6f;
-    Vector3 dir = light->transform().forward().normalized();
+    Vector3 dir = light.transform().forward().normalized();
     // Snap the centre to shadow-map texels so that shadows do not crawl as the camera moves.
     Quaternion rot =
         Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
@@ -120,10 +164,27 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
     centre = rot * inLight;
     Vector3 eye = centre - dir * (radius * 2);
     Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
-    lightViewProj = Ortho(-radius, radius, -radius, radius, 0.1f, radius * 4) * view;
+    return Ortho(-radius, radius, -radius, radius, 0.1f, radius * 4) * view;
+}
 
+void SceneRenderer::DrawGroup(const Group& g) {
+    glBindVertexArray(g.mesh->GLVertexArray());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t stride = kInstanceFloats * sizeof(float);
+    for (int c = 0; c < 4; ++c) {
+        GLuint loc = static_cast<GLuint>(kInstanceLocation + c);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(g.first * stride + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount(), GL_UNSIGNED_INT, nullptr, g.count);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glViewport(0, 0, shadowAllocated_, shadowAllocated_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -133,21 +194,157 @@ void SceneRenderer::RenderShadows(const Camera& cam, Matrix4x4& lightViewProj) {
     glDisable(GL_CULL_FACE);
     depth_.Use();
     SetMat(depth_.Uniform("uLightViewProj"), lightViewProj);
-    int modelLoc = depth_.Uniform("uModel");
-    for (const DrawItem& d : queue_.items) {
-        if (!d.castShadows || d.material->transparent) continue;
-        SetMat(modelLoc, d.model);
-        glBindVertexArray(d.mesh->GLVertexArray());
-        glDrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
-        ++stats_.shadowCasters;
-        ++stats_.drawCalls;
+    for (const Group& g : shadowGroups_) {
+        DrawGroup(g);
+        stats_.shadowCasters += g.count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj,
+                                      Vector3 lightDir, int width, int height, bool pruneCasters) {
+    // A pixel can only be in shadow where some caster lies between it and the light: in the light's clip
+    // space, inside a caster's footprint (widened by the filter's reach) and deeper than the caster's
+    // nearest point. Each receiving group gets the screen rectangle around those parts of its instances;
+    // when that is much smaller than the group on screen, the lookup runs only there. A flat caster
+    // cannot shadow itself, nor what lies wholly on its lit side. A caster that can shadow no receiver in
+    // view stays out of the map (when `pruneCasters`). Past a number of caster and receiver pairs it is not
+    // worth the planning.
+    constexpr long long kMaxPairs = 40000;
+    long long receivers = 0;
+    for (const Group& g : opaqueGroups_)
+        if (g.shadowPass == ShadowPass::Whole) receivers += g.count;
+    if (receivers * static_cast<long long>(casters_.size()) > kMaxPairs) return;
+    if (pruneCasters) std::fill(casterNeeded_.begin(), casterNeeded_.end(), 0);
+    if (receivers == 0) return;
+    const std::vector<DrawItem>& items = queue_.items;
+    casterLightBoxes_.clear();
+    casterPlanes_.clear();
+    // The light's view-projection is orthographic, so boxes carry over as for any affine matrix.
+    for (int c : casters_) {
+        casterLightBoxes_.push_back(Bounds::Transformed(lightViewProj, bounds_[c]));
+        // A flat mesh's plane, its normal turned to the light (a zero normal: not flat, or edge-on).
+        Plane plane{};
+        const Bounds& local = items[c].mesh->bounds();
+        Vector3 e = local.extents();
+        Vector3 axis = e.y < 1e-6f ? Vector3{0, 1, 0} : e.x < 1e-6f ? Vector3{1, 0, 0}
+                                                      : e.z < 1e-6f ? Vector3{0, 0, 1} : Vector3{};
+        if (axis.sqrMagnitude() > 0) {
+            Vector3 n = items[c].model.inverse().transpose().MultiplyVector(axis).normalized();
+            float facing = Vector3::Dot(n, lightDir);
+            if (std::fabs(facing) > 1e-3f) {
+                plane.normal = facing > 0 ? n * -1.0f : n;
+                plane.point = items[c].model.MultiplyPoint3x4(local.center());
+            }
+        }
+        casterPlanes_.push_back(plane);
+    }
+    Matrix4x4 lightToWorld = lightViewProj.inverse();
+    const float reach = 3.0f * 2.0f / std::max(1, shadowAllocated_);  // filter taps reach 1.5 texels
+    // A box's corners (in the light's clip space, or in the world) onto the screen.
+    auto toScreen = [&](Vector3 w, ScreenRect& r) {
+        float cx = viewProj(0, 0) * w.x + viewProj(0, 1) * w.y + viewProj(0, 2) * w.z + viewProj(0, 3);
+        float cy = viewProj(1, 0) * w.x + viewProj(1, 1) * w.y + viewProj(1, 2) * w.z + viewProj(1, 3);
+        float cw = viewProj(3, 0) * w.x + viewProj(3, 1) * w.y + viewProj(3, 2) * w.z + viewProj(3, 3);
+        if (cw <= 1e-4f) {
+            r = ScreenRect{0, 0, width, height};  // reaches behind the camera
+            return false;
+        }
+        int sx = static_cast<int>(std::floor((cx / cw * 0.5f + 0.5f) * width));
+        int sy = static_cast<int>(std::floor((cy / cw * 0.5f + 0.5f) * height));
+        r.Add({sx - 2, sy - 2, sx + 3, sy + 3});
+        return true;
+    };
+    auto clampToScreen = [&](ScreenRect r) {
+        return ScreenRect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width), std::min(r.y1, height)};
+    };
+    auto corner = [](const Bounds& b, int i) {
+        return Vector3{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+    };
+    // A box's twelve edges as corner pairs.
+    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    // The part of segment a-b inside a box, as parameters along it; false when it misses.
+    auto clip = [](Vector3 a, Vector3 b, const Bounds& box, float& t0, float& t1) {
+        t0 = 0, t1 = 1;
+        const float pa[3] = {a.x, a.y, a.z}, pd[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+        const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(pd[k]) < 1e-12f) {
+                if (pa[k] < lo[k] || pa[k] > hi[k]) return false;
+                continue;
+            }
+            float u = (lo[k] - pa[k]) / pd[k], v = (hi[k] - pa[k]) / pd[k];
+            if (u > v) std::swap(u, v);
+            t0 = std::max(t0, u);
+            t1 = std::min(t1, v);
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    // The screen rectangle around where the light-space box `shade` (a caster's shadow) meets the world
+    // box `receiver`: the corners of their intersection lie on the edges of one clipped by the other.
+    auto shadowOnScreen = [&](const Bounds& shade, const Bounds& receiver, ScreenRect& r) {
+        Vector3 shadeWorld[8], receiverLight[8];
+        for (int i = 0; i < 8; ++i) {
+            shadeWorld[i] = lightToWorld.MultiplyPoint3x4(corner(shade, i));
+            receiverLight[i] = lightViewProj.MultiplyPoint3x4(corner(receiver, i));
+        }
+        float t0, t1;
+        for (const auto& e : kEdges) {
+            Vector3 a = shadeWorld[e[0]], b = shadeWorld[e[1]];
+            if (clip(a, b, receiver, t0, t1) && (!toScreen(a + (b - a) * t0, r) || !toScreen(a + (b - a) * t1, r)))
+                return;
+            Vector3 ra = corner(receiver, e[0]), rb = corner(receiver, e[1]);
+            if (clip(receiverLight[e[0]], receiverLight[e[1]], shade, t0, t1) &&
+                (!toScreen(ra + (rb - ra) * t0, r) || !toScreen(ra + (rb - ra) * t1, r)))
+                return;
+        }
+    };
+    for (Group& g : opaqueGroups_) {
+        if (g.shadowPass != ShadowPass::Whole) continue;
+        ScreenRect onScreen, shadow;
+        for (int k = g.source; k < g.source + g.count; ++k) {
+            int ri = visible_[k];
+            for (int i = 0; i < 8; ++i) toScreen(corner(bounds_[ri], i), onScreen);
+            // Only the part inside the map can be shadowed.
+            Bounds r = Bounds::Transformed(lightViewProj, bounds_[ri]);
+            r.min = {std::max(r.min.x, -1.0f), std::max(r.min.y, -1.0f), r.min.z};
+            r.max = {std::min(r.max.x, 1.0f), std::min(r.max.y, 1.0f), r.max.z};
+            for (size_t c = 0; c < casters_.size(); ++c) {
+                const Bounds& cb = casterLightBoxes_[c];
+                const Plane& plane = casterPlanes_[c];
+                if (plane.normal.sqrMagnitude() > 0) {
+                    if (casters_[c] == ri) continue;
+                    bool lit = true;
+                    for (int i = 0; i < 8 && lit; ++i)
+                        lit = Vector3::Dot(plane.normal, corner(bounds_[ri], i) - plane.point) >= -1e-3f;
+                    if (lit) continue;
+                }
+                Bounds hit{{std::max(r.min.x, cb.min.x - reach), std::max(r.min.y, cb.min.y - reach),
+                            std::max(r.min.z, cb.min.z)},
+                           {std::min(r.max.x, cb.max.x + reach), std::min(r.max.y, cb.max.y + reach), r.max.z}};
+                if (hit.min.x >= hit.max.x || hit.min.y >= hit.max.y || hit.min.z >= hit.max.z) continue;
+                casterNeeded_[c] = 1;
+                shadowOnScreen(hit, bounds_[ri], shadow);
+            }
+        }
+        onScreen = clampToScreen(onScreen);
+        shadow = clampToScreen(shadow);
+        if (shadow.empty()) {
+            g.shadowPass = ShadowPass::None;
+        } else if (shadow.area() * 2 < onScreen.area()) {
+            g.shadowPass = ShadowPass::Scissored;
+            g.shadowRect = shadow;
+            ++stats_.partlyShadowed;
+        }
+    }
+}
+
 void SceneRenderer::Render(int width, int height) {
     stats_ = {};
+    MeasureFrame();
     if (!ready_) {
         DebugLines::Clear();
         return;
@@ -164,13 +361,129 @@ void SceneRenderer::Render(int width, int height) {
         return;
     }
     queue_.Collect();
-    for (auto& d : queue_.items) stats_.triangles += d.mesh->indexCount() / 3;
+    const std::vector<DrawItem>& items = queue_.items;
+    const size_t n = items.size();
+    Vector3 cp = cam->transform().position();
+    Matrix4x4 viewProj = cam->projectionMatrix() * cam->viewMatrix();
+    Frustum view = Frustum::FromViewProjection(viewProj);
+
+    Light* light = Light::main();
+    bool shadows = light && light->shadows != LightShadows::None && tier_ != ShadowQuality::Off;
     Matrix4x4 lightViewProj;
-    bool shadows = false;
-    if (Light* l = Light::main(); l && l->shadows != LightShadows::None) {
-        RenderShadows(*cam, lightViewProj);
-        shadows = true;
+    if (shadows) lightViewProj = LightViewProjection(*cam, *light);
+    Vector3 ld = light ? light->transform().forward().normalized() : Vector3{0, -1, 0};
+    Frustum lightBox = Frustum::FromViewProjection(lightViewProj);
+
+    // World boxes once a frame; what the camera sees and what may throw a shadow into the map.
+    bounds_.resize(n);
+    distances_.resize(n);
+    std::vector<int>& visible = visible_;
+    std::vector<int>& casters = casters_;
+    std::vector<int>& blended = blended_;
+    visible.clear();
+    casters.clear();
+    blended.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& d = items[i];
+        if (!d.mesh || !d.material || d.mesh->indexCount() == 0) continue;
+        bounds_[i] = Bounds::Transformed(d.model, d.mesh->bounds());
+        if (shadows && d.castShadows && !d.material->transparent && lightBox.Intersects(bounds_[i]))
+            casters.push_back(static_cast<int>(i));
+        if (!view.Intersects(bounds_[i])) {
+            ++stats_.culled;
+            continue;
+        }
+        ++stats_.instances;
+        stats_.triangles += d.mesh->indexCount() / 3;
+        if (d.material->transparent) {
+            Vector3 p{d.model(0, 3), d.model(1, 3), d.model(2, 3)};
+            distances_[i] = (p - cp).sqrMagnitude();
+            blended.push_back(static_cast<int>(i));
+        } else {
+            distances_[i] = (bounds_[i].center() - cp).sqrMagnitude();
+            visible.push_back(static_cast<int>(i));
+        }
     }
+
+    // The instance buffer: the shadow map's groups, then the opaque groups, then the blended draws.
+    instanceData_.clear();
+    auto appendInstance = [&](int i) {
+        const float* m = items[i].model.m;
+        instanceData_.insert(instanceData_.end(), m, m + kInstanceFloats);
+    };
+    auto instancesSoFar = [&] { return static_cast<int>(instanceData_.size() / kInstanceFloats); };
+
+    // Opaque: one group per mesh, material and shadow reception, nearest first; inside a group the
+    // instances go front to back too.
+    opaqueGroups_.clear();
+    std::sort(visible.begin(), visible.end(), [&](int a, int b) {
+        const DrawItem &x = items[a], &y = items[b];
+        if (x.mesh != y.mesh) return x.mesh < y.mesh;
+        if (x.material != y.material) return x.material < y.material;
+        if (x.receiveShadows != y.receiveShadows) return x.receiveShadows < y.receiveShadows;
+        return distances_[a] < distances_[b];
+    });
+    for (size_t k = 0; k < visible.size(); ++k) {
+        const DrawItem& d = items[visible[k]];
+        if (opaqueGroups_.empty() || opaqueGroups_.back().mesh != d.mesh ||
+            opaqueGroups_.back().material != d.material ||
+            opaqueGroups_.back().receiveShadows != d.receiveShadows)
+            opaqueGroups_.push_back(Group::Of(d.mesh, d.material, d.receiveShadows, distances_[visible[k]], 0, 0,
+                                              static_cast<int>(k)));
+        ++opaqueGroups_.back().count;
+    }
+    std::stable_sort(opaqueGroups_.begin(), opaqueGroups_.end(),
+                     [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    for (Group& g : opaqueGroups_) {
+        g.first = instancesSoFar();
+        for (int k = g.source; k < g.source + g.count; ++k) appendInstance(visible[k]);
+        g.shadowPass = shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
+    }
+    casterNeeded_.assign(casters.size(), 1);
+    bool blendedReceivers = false;
+    for (int i : blended) blendedReceivers |= items[i].receiveShadows && !items[i].material->unlit;
+    if (shadows) PlanShadowLookups(viewProj, lightViewProj, ld, width, height, !blendedReceivers);
+
+    // The shadow map: the casters some lookup can see, by mesh.
+    shadowGroups_.clear();
+    std::vector<int> needed;
+    for (size_t c = 0; c < casters.size(); ++c)
+        if (casterNeeded_[c]) needed.push_back(casters[c]);
+    std::sort(needed.begin(), needed.end(), [&](int a, int b) { return items[a].mesh < items[b].mesh; });
+    for (int i : needed) {
+        if (shadowGroups_.empty() || shadowGroups_.back().mesh != items[i].mesh)
+            shadowGroups_.push_back(Group::Of(items[i].mesh, nullptr, false, 0, instancesSoFar(), 0));
+        appendInstance(i);
+        ++shadowGroups_.back().count;
+    }
+    // Blended: one at a time, furthest first, so each shows what lies behind it.
+    blendedGroups_.clear();
+    std::stable_sort(blended.begin(), blended.end(),
+                     [&](int a, int b) { return distances_[a] > distances_[b]; });
+    for (int i : blended) {
+        blendedGroups_.push_back(Group::Of(items[i].mesh, items[i].material, items[i].receiveShadows,
+                                           distances_[i], instancesSoFar(), 1));
+        appendInstance(i);
+    }
+
+    // Meshes upload (or re-upload) before the instance buffer is bound for drawing.
+    for (const std::vector<Group>* list : {&shadowGroups_, &opaqueGroups_, &blendedGroups_})
+        for (const Group& g : *list) g.mesh->GLVertexArray();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = instanceData_.size() * sizeof(float);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        // Orphan last frame's storage, so the driver need not wait for draws still reading it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+    AllocateShadowMap();
+    if (shadows) RenderShadows(lightViewProj);
+
     glViewport(0, 0, width, height);
     Color bg = cam->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -179,74 +492,96 @@ void SceneRenderer::Render(int width, int height) {
     glDepthFunc(GL_LEQUAL);
     if (cam->clearFlags == CameraClearFlags::Skybox) DrawSky(*cam);
 
-    Matrix4x4 viewProj = cam->projectionMatrix() * cam->viewMatrix();
-    lit_.Use();
-    SetMat(lit_.Uniform("uViewProj"), viewProj);
-    SetMat(lit_.Uniform("uLightViewProj"), lightViewProj);
-    Light* light = Light::main();
-    Vector3 ld = light ? light->transform().forward().normalized() : Vector3{0, -1, 0};
+    // Surfaces that take shadows use the tier's filter; the others a program without the shadow lookup
+    // (a software rasteriser runs both sides of a branch, so a switched-off lookup would still cost).
+    ShaderProgram& shadowed = RenderQuality::Tier(tier_).filterTaps >= 4 ? lit4_ : lit1_;
     Color lc = light ? light->color : Color::black();
     float li = light ? light->intensity : 0;
-    glUniform3f(lit_.Uniform("uLightDir"), ld.x, ld.y, ld.z);
-    glUniform3f(lit_.Uniform("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
     Color amb = RenderSettings::ambientLight;
-    glUniform3f(lit_.Uniform("uAmbient"), amb.r, amb.g, amb.b);
-    glUniform1f(lit_.Uniform("uShadowStrength"), light ? light->shadowStrength : 0);
-    Vector3 cp = cam->transform().position();
-    glUniform3f(lit_.Uniform("uCamPos"), cp.x, cp.y, cp.z);
-    glUniform1i(lit_.Uniform("uFog"), RenderSettings::fog ? 1 : 0);
-    glUniform3f(lit_.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
-                RenderSettings::fogColor.b);
-    glUniform2f(lit_.Uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    glUniform2f(lit_.Uniform("uShadowTexel"), 1.0f / shadowMapSize, 1.0f / shadowMapSize);
-    glUniform1i(lit_.Uniform("uTex"), 0);
-    glUniform1i(lit_.Uniform("uShadow"), 1);
+    for (ShaderProgram* p : {&lit0_, &shadowed}) {
+        ShaderProgram& lit = *p;
+        lit.Use();
+        SetMat(lit.Uniform("uViewProj"), viewProj);
+        SetMat(lit.Uniform("uLightViewProj"), lightViewProj);
+        glUniform3f(lit.Uniform("uLightDir"), ld.x, ld.y, ld.z);
+        glUniform3f(lit.Uniform("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(lit.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+        glUniform1f(lit.Uniform("uShadowStrength"), light ? light->shadowStrength : 0);
+        glUniform3f(lit.Uniform("uCamPos"), cp.x, cp.y, cp.z);
+        glUniform1i(lit.Uniform("uFog"), RenderSettings::fog ? 1 : 0);
+        glUniform3f(lit.Uniform("uFogColor"), RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+                    RenderSettings::fogColor.b);
+        glUniform2f(lit.Uniform("uFogRange"), RenderSettings::fogStartDistance,
+                    RenderSettings::fogEndDistance);
+        glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / shadowAllocated_, 1.0f / shadowAllocated_);
+        glUniform1i(lit.Uniform("uTex"), 0);
+        glUniform1i(lit.Uniform("uShadow"), 1);
+        glUniform1i(lit.Uniform("uShadows"), p == &lit0_ ? 0 : 1);
+    }
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : Texture::White()->GLHandle());
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
 
-    int modelLoc = lit_.Uniform("uModel"), normalLoc = lit_.Uniform("uNormalMat"),
-        colorLoc = lit_.Uniform("uColor"), offLoc = lit_.Uniform("uTexOffset"),
-        scaleLoc = lit_.Uniform("uTexScale"), unlitLoc = lit_.Uniform("uUnlit"),
-        shadowLoc = lit_.Uniform("uShadows"), smoothLoc = lit_.Uniform("uSmooth");
-    auto draw = [&](const DrawItem& d) {
-        Material& m = *d.material;
-        SetMat(modelLoc, d.model);
-        SetMat(normalLoc, d.model.inverse().transpose());
-        glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform2f(offLoc, m.mainTextureOffset.x, m.mainTextureOffset.y);
-        glUniform2f(scaleLoc, m.mainTextureScale.x, m.mainTextureScale.y);
-        glUniform1i(unlitLoc, m.unlit ? 1 : 0);
-        glUniform1i(shadowLoc, shadows && d.receiveShadows && !m.unlit ? 1 : 0);
-        glUniform1f(smoothLoc, m.smoothness);
-        Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
-        glBindTexture(GL_TEXTURE_2D, tex->GLHandle());
-        glBindVertexArray(d.mesh->GLVertexArray());
-        glDrawElements(GL_TRIANGLES, d.mesh->indexCount(), GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+    ShaderProgram* current = nullptr;
+    const Material* bound = nullptr;
+    int colorLoc = -1, offLoc = -1, scaleLoc = -1, unlitLoc = -1, smoothLoc = -1;
+    auto drawWith = [&](const Group& g, ShaderProgram* program) {
+        const Material& m = *g.material;
+        if (program != current) {
+            current = program;
+            current->Use();
+            colorLoc = current->Uniform("uColor");
+            offLoc = current->Uniform("uTexOffset");
+            scaleLoc = current->Uniform("uTexScale");
+            unlitLoc = current->Uniform("uUnlit");
+            smoothLoc = current->Uniform("uSmooth");
+            bound = nullptr;  // material uniforms belong to the program
+        }
+        if (&m != bound) {
+            glUniform4f(colorLoc, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform2f(offLoc, m.mainTextureOffset.x, m.mainTextureOffset.y);
+            glUniform2f(scaleLoc, m.mainTextureScale.x, m.mainTextureScale.y);
+            glUniform1i(unlitLoc, m.unlit ? 1 : 0);
+            glUniform1f(smoothLoc, m.smoothness);
+            Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
+            glBindTexture(GL_TEXTURE_2D, tex->GLHandle());
+            bound = &m;
+        }
+        DrawGroup(g);
+    };
+    auto draw = [&](const Group& g) {
+        switch (g.shadowPass) {
+            case ShadowPass::None:
+                drawWith(g, &lit0_);
+                break;
+            case ShadowPass::Whole:
+                drawWith(g, &shadowed);
+                break;
+            case ShadowPass::Scissored:
+                // Lit everywhere, then again where a shadow can fall: the same depth passes LEQUAL.
+                drawWith(g, &lit0_);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(g.shadowRect.x0, g.shadowRect.y0, g.shadowRect.x1 - g.shadowRect.x0,
+                          g.shadowRect.y1 - g.shadowRect.y0);
+                drawWith(g, &shadowed);
+                glDisable(GL_SCISSOR_TEST);
+                break;
+        }
     };
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
-    std::vector<const DrawItem*> transparent;
-    for (const DrawItem& d : queue_.items) {
-        if (d.material->transparent)
-            transparent.push_back(&d);
-        else
-            draw(d);
-    }
-    if (!transparent.empty()) {
-        std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
-            Vector3 pa{a->model(0, 3), a->model(1, 3), a->model(2, 3)},
-                pb{b->model(0, 3), b->model(1, 3), b->model(2, 3)};
-            return (pa - cp).sqrMagnitude() > (pb - cp).sqrMagnitude();
-        });
+    for (const Group& g : opaqueGroups_) draw(g);
+    if (!blendedGroups_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        for (const DrawItem* d : transparent) draw(*d);
+        for (Group& g : blendedGroups_) {
+            g.shadowPass = shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
+            draw(g);
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

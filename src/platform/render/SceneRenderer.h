@@ -1,13 +1,21 @@
 #pragma once
 // Draws the 3D scene with GL: the main camera's view of every renderable, lit by the main light with a
-// shadow map, ambient light and fog, opaque surfaces first and blended ones back to front, then the
-// frame's DebugLines (which it clears). Needs a current GL 3.3 core (or GLES 3) context.
+// shadow map, ambient light and fog, opaque surfaces first (front to back) and blended ones back to front,
+// then the frame's DebugLines (which it clears). Renderables outside the camera's frustum are not drawn,
+// and casters outside the light's box are left out of the shadow map. Draws of the same mesh and material
+// go out as one instanced draw. Needs a current GL 3.3 core (or GLES 3) context.
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/DebugLineRenderer.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/RenderQueue.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/ShaderProgram.h"
 
 namespace qv {
@@ -17,8 +25,11 @@ class Texture;
 
 struct RenderStats {
     int drawCalls = 0;
-    int shadowCasters = 0;
-    int triangles = 0;
+    int shadowCasters = 0;  // instances drawn into the shadow map
+    int triangles = 0;      // triangles drawn in the camera's view
+    int culled = 0;         // draws outside the camera's frustum
+    int instances = 0;      // draws in the camera's view
+    int partlyShadowed = 0;  // groups whose shadow lookup ran only where a shadow can fall
 };
 
 class SceneRenderer {
@@ -29,19 +40,79 @@ public:
     // Renders into the current framebuffer of the given size.
     void Render(int width, int height);
     const RenderStats& stats() const { return stats_; }
+    // The shadow map's size in use (set by the quality tier).
     int shadowMapSize = 2048;
 
+    // A fixed tier, or nullopt to pick one from the frame times measured at start (frames slower than
+    // `budgetMs` step the tier down). The chosen tier is published in RenderQuality::current().
+    void SetShadowQuality(std::optional<ShadowQuality> fixed, double budgetMs = 1000.0 / 30);
+    ShadowQuality shadowQuality() const { return tier_; }
+
 private:
-    void RenderShadows(const Camera& cam, Matrix4x4& lightViewProj);
+    struct ScreenRect {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        long long area() const { return empty() ? 0 : 1LL * (x1 - x0) * (y1 - y0); }
+        void Add(const ScreenRect& o) {
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+        }
+    };
+    // How a group takes shadows: not at all, everywhere, or lit without the lookup and then again with it
+    // only inside `shadowRect` (the part of the screen where some caster's shadow can fall on it).
+    enum class ShadowPass { None, Whole, Scissored };
+    struct Group {
+        Mesh* mesh;
+        Material* material;
+        bool receiveShadows;
+        float nearest;           // squared distance of its nearest instance to the camera
+        int first = 0, count = 0;  // instances in the instance buffer
+        int source = 0;            // opaque groups: the first of its instances in visible_
+        ShadowPass shadowPass = ShadowPass::None;
+        ScreenRect shadowRect;
+        static Group Of(Mesh* mesh, Material* material, bool receiveShadows, float nearest, int first, int count,
+                        int source = 0) {
+            Group g{};
+            g.mesh = mesh, g.material = material, g.receiveShadows = receiveShadows, g.nearest = nearest;
+            g.first = first, g.count = count, g.source = source;
+            return g;
+        }
+    };
+    void PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, Vector3 lightDir, int width,
+                           int height, bool pruneCasters);
+    void ApplyTier(ShadowQuality q);
+    void AllocateShadowMap();
+    Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light) const;
+    void RenderShadows(const Matrix4x4& lightViewProj);
     void DrawSky(const Camera& cam);
-    ShaderProgram lit_, depth_, sky_;
+    void DrawGroup(const Group& g);
+    void MeasureFrame();
+    ShaderProgram lit0_, lit1_, lit4_, depth_, sky_;  // lit: no shadow lookup, one or four fetches
     DebugLineRenderer lines_;
     RenderQueue queue_;
     RenderStats stats_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowAllocated_ = 0;
     unsigned skyVao_ = 0, skyVbo_ = 0;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
     bool ready_ = false;
+
+    ShadowQuality tier_ = ShadowQuality::High;
+    std::optional<ShadowTierPicker> picker_;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
+
+    // Per-frame scratch, kept to avoid reallocating.
+    std::vector<Bounds> bounds_;
+    std::vector<float> distances_;
+    std::vector<int> visible_, casters_, blended_;
+    std::vector<Bounds> casterLightBoxes_;  // casters' boxes in the light's clip space
+    struct Plane {
+        Vector3 normal{0, 0, 0}, point{0, 0, 0};
+    };
+    std::vector<Plane> casterPlanes_;  // flat casters' planes, facing the light
+    std::vector<char> casterNeeded_;   // whether a caster can shadow something in view
+    std::vector<Group> shadowGroups_, opaqueGroups_, blendedGroups_;
+    std::vector<float> instanceData_;
 };
 
 }  // namespace qv

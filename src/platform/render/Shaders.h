@@ -6,8 +6,7 @@ inline const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uModel;
-uniform mat4 uNormalMat;
+layout(location = 3) in mat4 aModel;  // one per instance (locations 3 to 6)
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTexOffset;
@@ -16,23 +15,35 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vLight;
+// The same position from every variant of the program: a surface drawn twice passes the depth test again.
+invariant gl_Position;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uNormalMat) * aNormal;
+    // The normal matrix up to a positive factor (the fragment normalises): the cofactors of the model's
+    // 3x3, turned round when the model mirrors.
+    mat3 m = mat3(aModel);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float side = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
+    vNormal = side * (cof * aNormal);
     vUV = aUV * uTexScale + uTexOffset;
     vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
 )";
 
+// Prefixed with "#define SHADOW_TAPS 0", 1 or 4 (see SceneRenderer): the hardware-compared, bilinear
+// fetches each shadowed pixel makes (0: no shadow lookup).
 inline const char* kLitFragment = R"(
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 4
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vLight;
 uniform sampler2D uTex;
-uniform sampler2D uShadow;
+uniform highp sampler2DShadow uShadow;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -49,18 +60,25 @@ uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
 float ShadowLight(vec3 n) {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float bias = max(0.0025 * (1.0 - ndl), 0.0006);
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            float d = texture(uShadow, p.xy + vec2(float(x), float(y)) * uShadowTexel).r;
-            lit += (p.z - bias > d) ? 0.0 : 1.0;
-        }
-    }
-    return lit / 9.0;
+    float ref = p.z - bias;
+#if SHADOW_TAPS >= 4
+    // Four 2x2 comparisons half a texel apart: a tent over 3x3 texels.
+    vec2 o = uShadowTexel * 0.5;
+    return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), ref)) +
+                   texture(uShadow, vec3(p.xy + vec2(o.x, -o.y), ref)) +
+                   texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), ref)) +
+                   texture(uShadow, vec3(p.xy + vec2(o.x, o.y), ref)));
+#elif SHADOW_TAPS >= 1
+    return texture(uShadow, vec3(p.xy, ref));
+#endif
+#endif
 }
 
 void main() {
@@ -92,14 +110,14 @@ void main() {
 
 inline const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;  // one per instance
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
+// Depth only: the shadow map has no colour attachment, so nothing is written.
 inline const char* kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 inline const char* kQuadVertex = R"(

@@ -1,4 +1,5 @@
-// The game binary's --screenshot under a display (Xvfb with Mesa's software renderer in CI).
+// The game binary's --screenshot under a display (Xvfb with Mesa's software renderer in CI), on the
+// desktop GL context and on OpenGL ES 3.0 (--gl es).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ TEST_P(ScreenshotTest, WritesAPngOfTheWindowAtTheGivenTime) {
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ScreenshotTest,
                          ::testing::Values(ShotCase{"Landscape", {}, 1280, 720},
-                                           ShotCase{"Portrait", {"--portrait"}, 720, 1280}),
+                                           ShotCase{"Portrait", {"--portrait"}, 720, 1280},
+                                           ShotCase{"OpenGLES", {"--gl", "es"}, 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,174 @@
+// The renderer on both contexts it runs on (desktop GL 3.3 core and OpenGL ES 3.0, when the driver offers
+// it): objects sharing a mesh and a material go out as one draw, what the camera cannot see is not drawn
+// but still throws its shadow into the view, every shadow tier darkens the shadow (and "off" does not) also
+// where the ground looks shadows up only around the shadow,
+// and no frame leaves a GL error behind.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "platform/app/WindowRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GLContext.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Screen.h"
+
+namespace qv::test {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+// Reads pixels of the frame just drawn (before the swap).
+class Probe : public EngineSystem {
+public:
+    std::vector<Vector3> points;  // screen positions
+    std::vector<Pixel> read;
+    void Render() override {
+        read.clear();
+        for (Vector3 p : points) {
+            uint8_t px[4] = {};
+            glReadPixels(static_cast<int>(p.x), static_cast<int>(p.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            read.push_back({px[0], px[1], px[2]});
+        }
+    }
+};
+
+class RenderBatchGLTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        WindowRunner::Options o;
+        o.width = 320;
+        o.height = 240;
+        o.hidden = true;
+        o.vsync = false;
+        o.resizable = false;
+        o.glES = GetParam();
+        std::string error;
+        if (!runner.Open(o, &error)) GTEST_SKIP() << "no context: " << error;
+        ASSERT_EQ(GLContext::isES(), GetParam());
+        RenderSettings::Reset();
+        Input::Reset();
+        runner.sceneRenderer().SetShadowQuality(ShadowQuality::High);
+        runner.engine().AddSystem(&probe);
+    }
+    void TearDown() override {
+        runner.engine().RemoveSystem(&probe);
+        Screen::SetResolution(1280, 720);
+    }
+    Scene& scene() { return runner.engine().activeScene(); }
+    Camera& AddCamera(Vector3 pos, Vector3 target) {
+        GameObject& go = scene().CreateGameObject("Camera");
+        go.transform().SetPosition(pos);
+        go.transform().LookAt(target);
+        Camera& cam = go.AddComponent<Camera>();
+        cam.clearFlags = CameraClearFlags::SolidColor;
+        return cam;
+    }
+    Light& AddSun(Vector3 euler) {
+        GameObject& sun = scene().CreateGameObject("Sun");
+        sun.transform().SetEulerAngles(euler);
+        Light& light = sun.AddComponent<Light>();
+        light.shadowStrength = 1;
+        return light;
+    }
+    void AddGround() {
+        scene().CreateGameObject("Ground").AddComponent<MeshRenderer>(Mesh::Plane(40, 40),
+                                                                      Material::Create(Color::white()));
+    }
+    // Draws a frame and reads the probe's points in it.
+    const std::vector<Pixel>& Draw(const Camera& cam, const std::vector<Vector3>& world) {
+        runner.Frame(1.0 / 60);  // cameras and lights register
+        probe.points.clear();
+        for (Vector3 w : world) probe.points.push_back(cam.WorldToScreenPoint(w));
+        runner.Frame(1.0 / 60);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return probe.read;
+    }
+    const RenderStats& stats() { return runner.sceneRenderer().stats(); }
+    WindowRunner runner;
+    Probe probe;
+};
+
+TEST_P(RenderBatchGLTest, ObjectsSharingMeshAndMaterialGoOutAsOneDraw) {
+    Camera& cam = AddCamera({0, 12, -12}, {0, 0, 0});
+    AddSun({60, 20, 0});
+    AddGround();
+    auto mesh = Mesh::Box();
+    auto red = Material::Create(Color::red());
+    for (int x = 0; x < 7; ++x)
+        for (int z = 0; z < 7; ++z) {
+            GameObject& go = scene().CreateGameObject("Box");
+            go.transform().SetPosition({(x - 3) * 2.0f, 0.5f, (z - 3) * 2.0f});
+            go.AddComponent<MeshRenderer>(mesh, red);
+        }
+    // The nearest and the furthest box, each at its own place: every instance has its own matrix.
+    const auto& px = Draw(cam, {{-6, 1, -6}, {6, 1, 6}, {-1, 0, 5}});
+    EXPECT_EQ(stats().instances, 50);
+    EXPECT_EQ(stats().culled, 0);
+    EXPECT_EQ(stats().shadowCasters, 49);  // the flat ground shadows nothing above it: not in the map
+    // The boxes in the shadow map, boxes and ground lit (the ground once more where the shadows fall).
+    EXPECT_EQ(stats().drawCalls, 3 + stats().partlyShadowed);
+    ASSERT_EQ(px.size(), 3u);
+    EXPECT_GT(px[0].r, px[0].g + 60);
+    EXPECT_GT(px[1].r, px[1].g + 60);
+    EXPECT_GT(px[2].g, 100);  // the ground between the boxes
+}
+
+TEST_P(RenderBatchGLTest, CasterOutsideTheViewIsNotDrawnButStillShadowsTheView) {
+    Camera& cam = AddCamera({0, 6, -6}, {0, 0, 0});
+    AddSun({45, 0, 0});  // down and towards +Z
+    AddGround();
+    // High above and behind what the camera sees; its shadow falls about 14 ahead of it.
+    GameObject& box = scene().CreateGameObject("Overhead");
+    box.transform().SetPosition({0, 14, -4});
+    box.transform().SetLocalScale({3, 1, 3});
+    box.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::red()));
+    GameObject& hidden = scene().CreateGameObject("Behind");
+    hidden.transform().SetPosition({0, 1, -20});
+    hidden.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::blue())).castShadows = false;
+
+    const auto& px = Draw(cam, {{0, 0, 10}, {5, 0, 10}});
+    EXPECT_EQ(stats().instances, 1);  // the ground
+    EXPECT_EQ(stats().culled, 2);
+    EXPECT_EQ(stats().shadowCasters, 1);  // the overhead box
+    ASSERT_EQ(px.size(), 2u);
+    EXPECT_LT(px[0].sum() + 60, px[1].sum()) << "shadow " << px[0].sum() << " lit " << px[1].sum();
+}
+
+TEST_P(RenderBatchGLTest, EveryShadowTierDarkensTheShadowAndOffLeavesItLit) {
+    Camera& cam = AddCamera({0, 6, -6}, {0, 0, 0});
+    AddSun({80, 0, 0});
+    AddGround();
+    GameObject& box = scene().CreateGameObject("Box");
+    box.transform().SetPosition({0, 2, 0});
+    box.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::red()));
+    for (ShadowQuality q : {ShadowQuality::High, ShadowQuality::Medium, ShadowQuality::Low, ShadowQuality::Off}) {
+        runner.sceneRenderer().SetShadowQuality(q);
+        EXPECT_EQ(RenderQuality::current(), q);
+        EXPECT_FALSE(RenderQuality::automatic());
+        const auto& px = Draw(cam, {{0, 0, 0.35f}, {3, 0, 0.35f}});
+        ASSERT_EQ(px.size(), 2u);
+        if (q == ShadowQuality::Off) {
+            EXPECT_NEAR(px[0].sum(), px[1].sum(), 30) << RenderQuality::Name(q);
+            EXPECT_EQ(stats().shadowCasters, 0);
+        } else {
+            EXPECT_LT(px[0].sum() + 60, px[1].sum()) << RenderQuality::Name(q);
+            // The ground looks the shadow up only around the box's shadow, and still shows it there.
+            EXPECT_EQ(stats().partlyShadowed, 1) << RenderQuality::Name(q);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderBatchGLTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ES3" : "Desktop"; });
+
+}  // namespace
+}  // namespace qv::test
