@@ -70,10 +70,13 @@ void LanguageHandler::SetLanguageByPosition(int index) {
 
 void LanguageHandler::UpdateAllObservers() {
     // An observer may disable others while it is re-texted; walk a copy and skip the ones gone meanwhile.
+    TextReader::EnsureLoaded();
+    const auto& all = TextReader::allLanguages;
+    const Localization::Language* language = all.empty() ? nullptr : &all[static_cast<size_t>(currentLanguageIndex())];
     auto copy = observers;
     for (auto* observer : copy) {
         if (std::find(observers.begin(), observers.end(), observer) == observers.end()) continue;
-        observer->OnLanguageChanged(GetCurrentLanguageText(observer->key));
+        observer->OnLanguageChanged(language ? language->ValueOfKey(observer->key) : observer->key);
     }
 }
 
