@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
+#include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
 
 namespace qv {
@@ -21,6 +22,8 @@ NetworkPump pump;
 void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     for (auto& [key, value] : options.settings) Settings::Override(key, value);
     Network::SetOffline(options.offline);
+    // The desktop ad network takes its fill, latency and reward length from the settings.
+    ads::DesktopAdNetwork::Instance().LoadSettings();
     engine.AddSystem(&pump);
 }
 

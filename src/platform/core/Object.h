@@ -28,6 +28,25 @@ private:
     std::shared_ptr<LifeToken> life_;
 };
 
+// The object on whose behalf the engine is running code right now (the component whose lifecycle hook,
+// routine or timer is executing). Callbacks registered without an explicit owner are bound to it, so a
+// handler set up by a component cannot run after that component is destroyed.
+class OwnerScope {
+public:
+    explicit OwnerScope(const Object* owner) : previous_(current_) { current_ = owner; }
+    ~OwnerScope() { current_ = previous_; }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+    static const Object* current() { return current_; }
+    // The life token of the current owner, or null outside any owner's code.
+    static std::shared_ptr<LifeToken> currentToken() { return current_ ? current_->lifeToken() : nullptr; }
+
+private:
+    const Object* previous_;
+    static inline thread_local const Object* current_ = nullptr;
+};
+
 // A weak handle to a scene object or component: reads as empty once its target is destroyed.
 template <class T>
 class Ref {

@@ -221,6 +221,7 @@ void PhysicsWorld::Clear() {
     for (auto* w : whs) wheelTokens.push_back(w->lifeToken());
     for (auto* j : jts) jointTokens.push_back(j->lifeToken());
     std::vector<std::pair<Vector3, Vector3>> motion;  // bodies that move to another world keep moving
+    motion.reserve(bods.size());
     for (auto* b : bods) motion.emplace_back(b->velocity(), b->angularVelocity());
     for (auto* j : jts) Remove(j);
     for (auto* c : cols) RemoveCollider(c, false);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/services/ads/AdOverlayPresenter.h"
 #include "platform/services/ads/BannerView.h"
 #include "platform/services/ads/DesktopAdNetwork.h"
@@ -54,7 +55,7 @@ void MobileAds::Initialize(std::function<void(InitializationStatus)> onComplete)
         DontDestroyOnLoad(go);
     }
     std::string preview = Settings::GetString("MobileAds.preview");
-    net.Post(0.05, [onComplete, preview] {
+    net.Post(0.05, [onComplete = std::move(onComplete), preview] {
         initialized = true;
         if (!preview.empty()) StartPreview(preview);
         if (onComplete) onComplete(InitializationStatus{true});
@@ -72,5 +73,9 @@ std::chrono::system_clock::time_point MobileAds::UtcNow() {
 void MobileAds::ResetForTests() {
     initialized = false;
 }
+
+namespace {
+const ProcessStateReset resetMobileAds("MobileAds", [] { MobileAds::ResetForTests(); });
+}  // namespace
 
 }  // namespace qv::ads
