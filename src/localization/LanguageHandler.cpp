@@ -6,6 +6,7 @@
 #include "localization/Observer.h"
 #include "localization/TextReader.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -17,7 +18,8 @@ using Localization::TextReader;
 
 namespace {
 constexpr const char* kLanguageIndexKey = "LanguageIndex";
-}
+const ProcessStateReset resetObservers("LanguageObservers", [] { LanguageHandler::ResetForNewProcess(); });
+}  // namespace
 
 LanguageHandler* LanguageHandler::Instance() {
     if (auto* live = instance_.get()) return live;

@@ -7,6 +7,8 @@
 #include "localization/LanguageHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/ScopedService.h"
 #include "platform/storage/Resources.h"
 #include "plugin/core/LanguageSeam.h"
 
@@ -35,6 +37,22 @@ std::string UpperTrimmed(std::string_view cell) {
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
+
+// The framework's toasts reach the loaded table through its language seam.
+class TableLanguage : public LanguageSeam {
+public:
+    std::string Text(const std::string& key) override { return LanguageHandler::GetCurrentLanguageText(key); }
+    int CurrentIndex() override { return LanguageHandler::currentLanguageIndex(); }
+};
+
+// Kept for the whole process (never destroyed, so no exit-time order matters).
+ServiceInstallation& SeamInstallation() {
+    static auto* installation = new ServiceInstallation();
+    return *installation;
+}
+
+// Each run starts without a table; the next lookup reads it again.
+const ProcessStateReset resetTable("LanguageTable", [] { TextReader::Reset(); });
 
 }  // namespace
 
@@ -67,9 +85,8 @@ bool TextReader::EnsureLoaded(const std::string& resourceFileName) {
     }
     allLanguages = Parse(*table);
     numberOfLanguages = static_cast<int>(allLanguages.size());
-    // The framework's toasts reach the table through its seam.
-    LanguageSeam::Install([](const std::string& key) { return LanguageHandler::GetCurrentLanguageText(key); },
-                          [] { return LanguageHandler::currentLanguageIndex(); });
+    static TableLanguage seam;
+    SeamInstallation() = ScopedService<LanguageSeam>::Install(seam);
     return true;
 }
 
@@ -77,7 +94,7 @@ void TextReader::Reset() {
     allLanguages.clear();
     numberOfLanguages = 0;
     loaded_ = false;
-    LanguageSeam::Uninstall();
+    SeamInstallation().Reset();
 }
 
 void TextReader::Awake() {
