@@ -2,6 +2,7 @@
 // across every scene load. Its start-up ends by loading the scene named by "PluginManager.NextScene".
 #include <nlohmann/json.hpp>
 
+#include "localization/Localize.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -48,8 +49,11 @@ void BuildStartScene(Scene& scene) {
     Canvas& splash = UI::CreateCanvas(scene, "SplashCanvas", 0);
     UI::CreateText(splash.gameObject(), "Title", Application::productName, 96, Color::FromRGBA8(255, 206, 84),
                    TextAnchor::MiddleCenter, {0, 40}, {900, 140});
-    UI::CreateText(splash.gameObject(), "Loading", "Loading...", 32, Color(0.85f, 0.88f, 0.95f),
-                   TextAnchor::MiddleCenter, {0, -80}, {600, 60});
+    Text& loading = UI::CreateText(splash.gameObject(), "Loading", "Loading...", 32, Color(0.85f, 0.88f, 0.95f),
+                                   TextAnchor::MiddleCenter, {0, -80}, {600, 60});
+    // The language table is read once here and followed by every screen after it.
+    Localization::EnsureLanguageObjects(scene);
+    Localization::Localize(loading);
 
     GameObject& go = scene.CreateGameObject("PluginManager");
     // The queue first, so its start (which clears the lists) comes before anything is queued.

@@ -92,9 +92,12 @@ const std::vector<std::shared_ptr<Font>>& Font::Fallbacks() {
             "NotoSansBengali-Regular.ttf",  "NotoSansTamil-Regular.ttf",      "NotoSansTelugu-Regular.ttf",
             "NotoSansThai-Regular.ttf",     "NotoSansHebrew-Regular.ttf",     "NotoSansGujarati-Regular.ttf",
             "NotoSansGurmukhi-Regular.ttf", "NotoSansKannada-Regular.ttf",    "NotoSansMalayalam-Regular.ttf",
-            "NotoSansArmenian-Regular.ttf", "NotoSansGeorgian-Regular.ttf",   "NotoSansSymbols2-Regular.ttf"};
+            "NotoSansArmenian-Regular.ttf", "NotoSansGeorgian-Regular.ttf",   "NotoSansSymbols2-Regular.ttf",
+            // Chinese, Japanese and Korean (fonts-noto-cjk; the collection's first face).
+            "NotoSansCJK-Regular.ttc"};
         for (const char* n : names)
-            for (const char* dir : {"/usr/share/fonts/truetype/noto", QUORVANTA_ASSETS_DIR "/fonts"}) {
+            for (const char* dir : {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto",
+                                    QUORVANTA_ASSETS_DIR "/fonts"}) {
                 std::filesystem::path p = std::filesystem::path(dir) / n;
                 if (!std::filesystem::exists(p)) continue;
                 if (auto f = Load(p.string())) out.push_back(f);
@@ -125,6 +128,23 @@ unsigned NextCodepoint(const std::string& s, size_t& i) {
     }
     i += n + 1;
     return cp;
+}
+}  // namespace
+
+namespace {
+bool IsRightToLeft(unsigned cp) {
+    return (cp >= 0x590 && cp < 0x900) || (cp >= 0xFB1D && cp < 0xFE00) || (cp >= 0xFE70 && cp < 0xFF00);
+}
+// Letters of any script count as strong; digits, spaces and punctuation below U+00C0 do not.
+bool IsStrong(unsigned cp) {
+    return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || cp >= 0xC0;
+}
+bool StartsRightToLeft(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned cp = NextCodepoint(utf8, i);
+        if (IsStrong(cp)) return IsRightToLeft(cp);
+    }
+    return false;
 }
 }  // namespace
 
@@ -177,7 +197,7 @@ int Font::MeasureWidth(const std::string& utf8, int pixelSize) {
     return total;
 }
 
-SDL_Surface* Font::RenderLine(const std::string& utf8, int pixelSize) {
+SDL_Surface* Font::RenderLine(const std::string& utf8, int pixelSize, int* ascentOut) {
     if (utf8.empty()) return nullptr;
     struct Piece {
         SDL_Surface* s;
@@ -200,7 +220,11 @@ SDL_Surface* Font::RenderLine(const std::string& utf8, int pixelSize) {
         descent = std::max(descent, s->h - a);
     }
     if (pieces.empty()) return nullptr;
+    if (ascentOut) *ascentOut = ascent;
     if (pieces.size() == 1) return pieces[0].s;
+    // A line whose first letter is of a right-to-left script reads from the right: its runs (each shaped in
+    // its own direction) are laid out from right to left, so "500 <Arabic>" shows the number on the right.
+    if (StartsRightToLeft(utf8)) std::reverse(pieces.begin(), pieces.end());
     // Pieces of several fonts share one baseline.
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));

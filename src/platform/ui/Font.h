@@ -28,7 +28,9 @@ public:
     int MeasureWidth(const std::string& utf8, int pixelSize);
     int LineHeight(int pixelSize);
     // One line in white with coverage in alpha (RGBA32), fallback fonts included; null for an empty line.
-    SDL_Surface* RenderLine(const std::string& utf8, int pixelSize);
+    // `ascent`, when given, receives the line's baseline (pixels from its top): a line drawn in a fallback
+    // font with taller glyphs (Arabic, say) sits lower than one in this font.
+    SDL_Surface* RenderLine(const std::string& utf8, int pixelSize, int* ascent = nullptr);
     // Whether this font itself has a glyph for the code point.
     bool HasGlyph(unsigned codepoint, int pixelSize);
 

@@ -86,23 +86,35 @@ std::shared_ptr<Texture> TextRasterizer::Render(Font& font, const std::vector<st
     if (!f || lines.empty()) return nullptr;
     int advance = std::max(1, LineAdvance(font, px, lineSpacing));
     int lineH = TTF_FontHeight(f);
-    std::vector<SDL_Surface*> surfaces;
-    int width = 1;
-    for (const auto& l : lines) {
-        SDL_Surface* s = font.RenderLine(l, px);
-        surfaces.push_back(s);
-        if (s) width = std::max(width, s->w);
+    // Every line's baseline goes where this font's would be; lines in fallback fonts with taller glyphs
+    // (Arabic, say) may reach above or below this font's box, and the texture grows to hold them.
+    const int baseline = TTF_FontAscent(f);
+    struct Line {
+        SDL_Surface* s;
+        int top;
+    };
+    std::vector<Line> rendered;
+    int width = 1, top = 0, bottom = advance * static_cast<int>(lines.size() - 1) + lineH;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int ascent = baseline;
+        SDL_Surface* s = font.RenderLine(lines[i], px, &ascent);
+        int y = static_cast<int>(i) * advance + baseline - ascent;
+        rendered.push_back({s, y});
+        if (!s) continue;
+        width = std::max(width, s->w);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + s->h);
     }
-    int height = std::max(1, advance * static_cast<int>(lines.size() - 1) + lineH);
+    int height = std::max(1, bottom - top);
     auto tex = std::make_shared<Texture>(width, height, Color(1, 1, 1, 0));
     tex->mipmaps = false;
     tex->wrapMode = TextureWrapMode::Clamp;
     auto& px8 = tex->pixels();
-    for (size_t i = 0; i < surfaces.size(); ++i) {
-        SDL_Surface* s = surfaces[i];
+    for (const Line& line : rendered) {
+        SDL_Surface* s = line.s;
         if (!s) continue;
         int x0 = align == 0 ? 0 : (align == 1 ? (width - s->w) / 2 : width - s->w);
-        int y0 = static_cast<int>(i) * advance;
+        int y0 = line.top - top;
         SDL_LockSurface(s);
         for (int y = 0; y < s->h && y0 + y < height; ++y) {
             const uint8_t* src =

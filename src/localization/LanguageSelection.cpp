@@ -1,0 +1,36 @@
+#include "localization/LanguageSelection.h"
+
+#include "localization/LanguageHandler.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Image.h"
+#include "plugin/core/BridgeHooks.h"
+
+namespace qv {
+
+void LanguageSelection::OnEnable() { Highlight(); }
+
+void LanguageSelection::Highlight() {
+    GameObject* board = Board.get();
+    if (!board) return;
+    const int current = LanguageHandler::currentLanguageIndex();
+    const auto& children = board->transform().children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (auto* image = children[i]->gameObject().GetComponent<Image>()) {
+            image->sprite = static_cast<int>(i) == current ? hilighttx : normaltx;
+        }
+    }
+}
+
+void LanguageSelection::OnLanguageSelect(int indx) {
+    // The board's buttons are in table order, so the index is the language's position (the table's header
+    // names the languages, as first-run detection needs).
+    LanguageHandler::SetLanguageByPosition(indx);
+    Highlight();
+    // Play Games sign-in is not part of this build: the game is told it is signed out.
+    BridgeHooks::Current().OnSignInEvent(false);
+}
+
+void LanguageSelection::OnCloseClick() { gameObject().SetActive(false); }
+
+}  // namespace qv
