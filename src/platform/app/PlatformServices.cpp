@@ -6,7 +6,10 @@
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
+#include "platform/services/android/DesktopNativeLibrary.h"
+#include "platform/services/browser/SystemBrowser.h"
 #include "platform/storage/Settings.h"
+#include "platform/core/Application.h"
 
 namespace qv {
 namespace {
@@ -22,6 +25,10 @@ void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     for (auto& [key, value] : options.settings) Settings::Override(key, value);
     Network::SetOffline(options.offline);
     engine.AddSystem(&pump);
+    // The maker's native library has its desktop stand-in. A player's window opens addresses in the
+    // browser; headless, scripted and captured runs only record and log them.
+    android::DesktopNativeLibrary::Register();
+    if (!Application::isHeadless && options.script.empty() && !options.screenshot) SystemBrowser::Install();
 }
 
 void PlatformServices::PaceHeadlessFrame(double frameTime) {
