@@ -329,7 +329,7 @@ TEST_F(NativeBridgeTest, LibraryCallsReachTheDesktopStandIn) {
     EXPECT_TRUE(bridge->IsGameAlreadyInstalled("com.vorlint.racer"));
     EXPECT_FALSE(bridge->IsGameAlreadyInstalled("com.other"));
     // Notifications wait in the data folder for their time; a due one is shown and forgotten.
-    Settings::Override("NativeLibrary.notifier", "\"\"");
+    Settings::Override("NativeLibrary.notifier", "");
     bridge->SetLocalNotification(7, 3600000, "Your free vehicle is ready");
     bridge->SetLocalNotification(8, 0, "Come back and ride");
     EXPECT_EQ(DesktopNativeLibrary::PendingNotifications(), 2);
