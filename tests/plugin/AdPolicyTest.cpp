@@ -202,7 +202,7 @@ public:
 TEST_F(AdPolicyTest, OfflineTheRewardedShowToastsAndKeepsOnlyTheLatestCallbackPending) {
     auto rig = BuildRig(Record(), false);
     RecordingBridge bridge;
-    NativeBridge::Register(&bridge);
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
     std::vector<std::string> calls;
     rig.pm->ShowRewardVideoWithCallback(
         [&](bool ok) { calls.push_back(std::string("first ") + (ok ? "1" : "0")); });
@@ -218,13 +218,12 @@ TEST_F(AdPolicyTest, OfflineTheRewardedShowToastsAndKeepsOnlyTheLatestCallbackPe
 TEST_F(AdPolicyTest, NoReadyVideoTellsTheGameAndKeepsTheCallback) {
     auto rig = BuildRig(Record(), true);
     RecordingHooks hooks;
-    BridgeHooks::Install(&hooks);
+    auto installed = ScopedService<BridgeHooks>::Install(hooks);
     int called = 0;
     rig.pm->ShowRewardVideoWithCallback([&](bool) { ++called; });
     EXPECT_EQ(hooks.noVideo, 1);
     EXPECT_EQ(called, 0);
     EXPECT_TRUE(static_cast<bool>(rig.pm->RewardSuccessEvent));
-    BridgeHooks::Uninstall(&hooks);
 }
 
 // Through the ad network: the player watches to the end under the pause screen, then closes the video.
@@ -233,7 +232,7 @@ TEST_F(AdPolicyTest, ARewardEarnedUnderThePauseCallsBackOnceAndUnpauses) {
     auto& net = ads::DesktopAdNetwork::Instance();
     net.SetRewardSeconds(2);
     RecordingHooks hooks;
-    BridgeHooks::Install(&hooks);
+    auto installed = ScopedService<BridgeHooks>::Install(hooks);
     rig.pm->RequestRewardedVideoAd();
     ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
     Time::timeScale = 0;
@@ -253,7 +252,6 @@ TEST_F(AdPolicyTest, ARewardEarnedUnderThePauseCallsBackOnceAndUnpauses) {
     EXPECT_EQ(hooks.middleClosed, 0);  // the close after the reward is not reported
     // The next video was requested and has loaded.
     ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
-    BridgeHooks::Uninstall(&hooks);
 }
 
 TEST_F(AdPolicyTest, ClosingBeforeTheRewardReportsFalseOnceAndRequestsTheNextVideo) {
@@ -261,7 +259,7 @@ TEST_F(AdPolicyTest, ClosingBeforeTheRewardReportsFalseOnceAndRequestsTheNextVid
     auto& net = ads::DesktopAdNetwork::Instance();
     net.SetRewardSeconds(30);
     RecordingHooks hooks;
-    BridgeHooks::Install(&hooks);
+    auto installed = ScopedService<BridgeHooks>::Install(hooks);
     rig.pm->RequestRewardedVideoAd();
     ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
     std::vector<bool> results;
@@ -275,7 +273,6 @@ TEST_F(AdPolicyTest, ClosingBeforeTheRewardReportsFalseOnceAndRequestsTheNextVid
     EXPECT_EQ(hooks.finished, 0);
     EXPECT_GE(hooks.middleClosed, 1);
     EXPECT_EQ(net.loadCount(ads::AdFormat::Rewarded), 2);
-    BridgeHooks::Uninstall(&hooks);
 }
 
 TEST_F(AdPolicyTest, RewardedLoadFailuresMoveAlongTheListAndRetry) {
@@ -341,7 +338,7 @@ TEST_F(AdPolicyTest, OfflineOrWithoutTheGameRecordNoInterstitialIsShown) {
 TEST_F(AdPolicyTest, TheRatePromptFollowsTheLevelRule) {
     auto rig = BuildRig(Record(), true, false);
     RecordingBridge bridge;
-    NativeBridge::Register(&bridge);
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
     rig.data->BaseData.RatePopUp.isEnabled = true;
     rig.data->BaseData.RatePopUp.levelNumbers = {3, 7, 10};
     rig.pm->ShowRatePopUp(7);

@@ -300,18 +300,22 @@ TEST_F(NativeBridgeTest, ToastTextFollowsTheLanguageRules) {
         {0, "1000 Cash Added Successfully", "1000 Cash Added Successfully"},
         {13, "1000 Cash Added Successfully", "1000 Cash Added Successfully"},
     };
+    // A language table of two phrases, at the position each case names.
+    class Table : public LanguageSeam {
+    public:
+        int language = 0;
+        std::string Text(const std::string& key) override {
+            if (language == 13 && key == "Coins Added Successfully") return "已成功添加0金币";
+            if (language == 1 && key == "Keys Added Successfully") return "clés ajoutées";
+            return key;
+        }
+        int CurrentIndex() override { return language; }
+    } table;
+    ServiceInstallation installed = ScopedService<LanguageSeam>::Install(table);
     for (const Case& c : cases) {
-        int language = c.language;
-        LanguageSeam::Install(
-            [language](const std::string& key) {
-                if (language == 13 && key == "Coins Added Successfully") return std::string("已成功添加0金币");
-                if (language == 1 && key == "Keys Added Successfully") return std::string("clés ajoutées");
-                return key;
-            },
-            [language] { return language; });
+        table.language = c.language;
         EXPECT_EQ(BridgeHooks::ToastText(c.msg), c.shown) << c.msg;
     }
-    LanguageSeam::Uninstall();
 }
 
 TEST_F(NativeBridgeTest, LibraryCallsReachTheDesktopStandIn) {

@@ -127,7 +127,8 @@ TEST_F(StartupTest, OutOfDateWithoutTheNativeBridgeGoesStraightOn) {
     TestHttpServer server;
     Serve(server, "9.9", "1-1-2024#0:0:0");
     app->engine().LoadSceneNow("Start");
-    NativeBridge::Register(nullptr);  // a build without the maker's library
+    // A build without the maker's library: the bridge goes before start-up reaches the version check.
+    Destroy(*VorlintLibHandler_Vorlint::Instance.get());
     ASSERT_TRUE(FramesUntil([&] { return SceneManager::GetActiveScene().name() == "menu"; }));
     EXPECT_FALSE(DialogOpen());
     EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);

@@ -8,6 +8,7 @@
 #include "platform/net/Network.h"
 #include "platform/services/android/DesktopNativeLibrary.h"
 #include "platform/services/browser/SystemBrowser.h"
+#include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
 #include "platform/core/Application.h"
 
@@ -24,6 +25,8 @@ NetworkPump pump;
 void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     for (auto& [key, value] : options.settings) Settings::Override(key, value);
     Network::SetOffline(options.offline);
+    // The desktop ad network takes its fill, latency and reward length from the settings.
+    ads::DesktopAdNetwork::Instance().LoadSettings();
     engine.AddSystem(&pump);
     // The maker's native library has its desktop stand-in. A player's window opens addresses in the
     // browser; headless, scripted and captured runs only record and log them.

@@ -4,11 +4,11 @@ namespace qv {
 
 void BridgeManager_Vorlint::Awake() {
     Instance = this;
-    BridgeHooks::Install(this);
+    installed_ = ScopedService<BridgeHooks>::Install(*this);
 }
 
 void BridgeManager_Vorlint::OnDestroy() {
-    BridgeHooks::Uninstall(this);
+    installed_.Reset();
     if (Instance.get() == this) Instance = nullptr;
 }
 

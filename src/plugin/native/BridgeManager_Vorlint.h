@@ -18,6 +18,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    ServiceInstallation installed_;
 };
 
 }  // namespace qv

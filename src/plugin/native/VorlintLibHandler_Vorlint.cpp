@@ -10,7 +10,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/services/android/DesktopNativeLibrary.h"
 #include "platform/storage/Settings.h"
 #include "plugin/core/GameDataAccess.h"
 #include "plugin/core/PluginManager.h"
@@ -42,7 +41,7 @@ std::string VorlintLibHandler_Vorlint::StorePage() {
 
 void VorlintLibHandler_Vorlint::Awake() {
     Instance = this;
-    NativeBridge::Register(this);
+    installed_ = ScopedService<NativeBridge>::Install(*this);
 }
 
 void VorlintLibHandler_Vorlint::Start() {
@@ -51,7 +50,7 @@ void VorlintLibHandler_Vorlint::Start() {
 }
 
 void VorlintLibHandler_Vorlint::OnDestroy() {
-    NativeBridge::Unregister(this);
+    installed_.Reset();
     if (Instance.get() == this) Instance = nullptr;
 }
 

@@ -76,6 +76,7 @@ private:
     void ReturnToForeground();
     bool inBackground_ = false;
     bool webViewLoaded_ = false;
+    ServiceInstallation installed_;
 };
 
 }  // namespace qv

@@ -41,6 +41,10 @@ private:
 // An Android system property ("os.arch" is the machine's architecture, as uname names it).
 std::string GetSystemProperty(const std::string& name);
 
+// True while the native library's own interface (a dialog) holds the keyboard: the back key then goes to
+// it, not to the game. The desktop stand-in of the library answers this.
+bool NativeUiHasFocus();
+
 // Typed argument access for class implementations: nullptr when the argument is missing or of another kind.
 template <class T>
 const T* Arg(const std::vector<AndroidArg>& args, size_t index) {

@@ -46,7 +46,4 @@ public:
     static void Reset();
 };
 
-// True while a native dialog holds the keyboard: the back key then goes to the dialog, not to the game.
-bool NativeUiHasFocus();
-
 }  // namespace qv::android
