@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "localization/Localize.h"
+#include "content/ExitPagePrefab.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -24,6 +25,9 @@
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/core/ToastPopupScript.h"
 #include "plugin/core/TrackInstallsHandler.h"
+#include "plugin/native/BridgeManager_Vorlint.h"
+#include "plugin/native/StackManager.h"
+#include "plugin/native/VorlintLibHandler_Vorlint.h"
 
 namespace {
 using namespace qv;
@@ -86,6 +90,11 @@ void BuildStartScene(Scene& scene) {
         Settings::GetString("TrackInstallsHandler.TrackServer", TrackInstallsHandler::kDefaultTrackServer);
     track.initializeOnStart = Settings::GetBool("TrackInstallsHandler.initializeOnStart", false);
 
+    // The maker's native library bridge first: the back-key stack registers with it.
+    go.AddComponent<VorlintLibHandler_Vorlint>();
+    go.AddComponent<StackManager>();
+    go.AddComponent<BridgeManager_Vorlint>();
+
     auto& pm = go.AddComponent<PluginManager>();
     pm.CommonDataURL = Settings::GetString("PluginManager.CommonDataURL");
     pm.BaseDataURL = Settings::GetString("PluginManager.BaseDataURL");
@@ -104,6 +113,8 @@ void BuildStartScene(Scene& scene) {
     RectTransform::Of(label.gameObject()).Stretch(16, 16, 8, 8);
     panel.gameObject().AddComponent<ToastPopupScript>();
     pm.toastPopUp = &panel.gameObject();
+    // The game's exit page lives with the toast canvas, across scenes.
+    BuildExitGamePage(toastCanvas.gameObject());
 }
 
 qv::SceneRegistration start("Start", 0, BuildStartScene);

@@ -9,6 +9,8 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "plugin/core/GameConstants_Vorlint.h"
 #include "plugin/core/TrackInstallsHandler.h"
+#include "platform/services/android/DesktopNativeLibrary.h"
+#include "plugin/native/VorlintLibHandler_Vorlint.h"
 
 namespace qv::test {
 namespace {
@@ -17,9 +19,15 @@ class StartupTest : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
-        bridge = std::make_unique<RecordingBridge>();
-        bridgeInstalled = ScopedService<NativeBridge>::Install(*bridge);
+        // The start scene carries the real bridge, which talks to the desktop stand-in of the library.
+        android::DesktopNativeLibrary::Reset();
+        android::DesktopNativeLibrary::Register();
     }
+    void TearDown() override {
+        android::DesktopNativeLibrary::Reset();
+        PluginTest::TearDown();
+    }
+    static bool DialogOpen() { return android::DesktopNativeLibrary::OpenDialog().has_value(); }
     // The start scene's settings pointed at `server`.
     void PointAt(const std::string& base) {
         Settings::Override("InternetHandler.probeURL", base + "/health");
@@ -41,8 +49,6 @@ protected:
         app->engine().LoadSceneNow("Start");
         return FramesUntil([&] { return SceneManager::GetActiveScene().name() == scene; });
     }
-    std::unique_ptr<RecordingBridge> bridge;
-    ServiceInstallation bridgeInstalled;
 };
 
 TEST_F(StartupTest, OfflineTheEditorsRecordStaysAndTheMenuLoadsWithoutADialog) {
@@ -59,7 +65,7 @@ TEST_F(StartupTest, OfflineTheEditorsRecordStaysAndTheMenuLoadsWithoutADialog) {
     EXPECT_EQ(ServerDataHandler::Instance->BaseData.MoreGames, "editor");
     EXPECT_EQ(ServerDataHandler::Instance->BaseData.InterstitialAdsShowingType, ADSHOWINGTYPE::ROTATIONAL);
     EXPECT_FALSE(ServerDataHandler::Instance->isInitilized);
-    EXPECT_TRUE(bridge->dialogs.empty());
+    EXPECT_FALSE(DialogOpen());
     EXPECT_EQ(server.hits("/base.json") + server.hits("/time.php") + server.hits("/health"), 0);
     EXPECT_GT(pm->currentDateTime, DateTimes::MinValue());  // the device's local time
     // The local game record was loaded (a fresh one written on a first run).
@@ -80,7 +86,7 @@ TEST_F(StartupTest, OnlineAndUpToDateTheServedRecordAndServerTimeAreUsed) {
     EXPECT_EQ(data->BaseData.MoreGames, "com.vorlint.racer");
     EXPECT_EQ(data->BaseData.InterstitialAds, std::vector<ADS>(4, ADS::ADMOB));
     EXPECT_GE(pm->lastShown, 25.0f);
-    EXPECT_TRUE(bridge->dialogs.empty());
+    EXPECT_FALSE(DialogOpen());
     ASSERT_TRUE(FramesUntil([&] { return pm->currentDateTime != DateTimes::MinValue(); }));
     EXPECT_EQ(pm->currentDateTime, *DateTimes::FromParts(2023, 12, 31, 23, 59, 59));
     auto sinceStart = pm->CurrentDateTime() - pm->currentDateTime;
@@ -94,12 +100,12 @@ TEST_F(StartupTest, OnlineAndOutOfDateTheUpdateDialogHoldsStartUpUntilTheAnswer)
     TestHttpServer server;
     Serve(server, "9.9", "garbled time");
     app->engine().LoadSceneNow("Start");
-    ASSERT_TRUE(FramesUntil([&] { return !bridge->dialogs.empty(); }));
-    const auto& d = bridge->dialogs.front();
-    EXPECT_EQ(d.msg, "Please Update The Game To Latest Version");
+    ASSERT_TRUE(FramesUntil([&] { return DialogOpen(); }));
+    auto d = *android::DesktopNativeLibrary::OpenDialog();
+    EXPECT_EQ(d.message, "Please Update The Game To Latest Version");
     EXPECT_EQ(d.yes, "Update");
     EXPECT_EQ(d.no, "Cancel");
-    EXPECT_EQ(d.type, NativeDialogType::UPDATEPOPUP);
+    EXPECT_EQ(VorlintLibHandler_Vorlint::Instance->nativeDialogType, NativeDialogType::UPDATEPOPUP);
     app->Run(5);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Start");
     // "Update" opens the store page; the player stays on the start scene.
@@ -108,19 +114,23 @@ TEST_F(StartupTest, OnlineAndOutOfDateTheUpdateDialogHoldsStartUpUntilTheAnswer)
     app->Run(1);
     EXPECT_EQ(Application::openedURLs().back(), "market://details?id=" + Application::identifier);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Start");
-    // Back in the foreground, the bridge cancels the dialog and start-up goes on.
-    pm->OnUpdateVersionCancel();
-    app->Frames(2);
+    // "Cancel" (the library's "no") lets start-up go on.
+    android::DesktopNativeLibrary::AnswerDialog(false);
+    ASSERT_TRUE(FramesUntil([&] { return SceneManager::GetActiveScene().name() == "menu"; }));
+    EXPECT_EQ(VorlintLibHandler_Vorlint::Instance->nativeDialogType, NativeDialogType::NONE);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu");
     // A server-time body of another form leaves the device's time.
     EXPECT_GT(pm->currentDateTime, *DateTimes::FromParts(2025, 1, 1, 0, 0, 0));
 }
 
 TEST_F(StartupTest, OutOfDateWithoutTheNativeBridgeGoesStraightOn) {
-    bridgeInstalled.Reset();
     TestHttpServer server;
     Serve(server, "9.9", "1-1-2024#0:0:0");
-    ASSERT_TRUE(StartsInto("menu"));
+    app->engine().LoadSceneNow("Start");
+    // A build without the maker's library: the bridge goes before start-up reaches the version check.
+    Destroy(*VorlintLibHandler_Vorlint::Instance.get());
+    ASSERT_TRUE(FramesUntil([&] { return SceneManager::GetActiveScene().name() == "menu"; }));
+    EXPECT_FALSE(DialogOpen());
     EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);
 }
 
@@ -143,13 +153,13 @@ TEST_F(StartupTest, OnlineAgainstTheMakersServer) {
     Settings::Override("PluginManager.BaseDataURL", base + "/config/" + Application::identifier + ".json");
     app->engine().LoadSceneNow("Start");
     ASSERT_TRUE(FramesUntil(
-        [&] { return SceneManager::GetActiveScene().name() == "menu" || !bridge->dialogs.empty(); }));
+        [&] { return SceneManager::GetActiveScene().name() == "menu" || DialogOpen(); }));
     auto* data = ServerDataHandler::Instance.get();
     // The sample document names a store version; when it is not this build's, the update dialog comes first.
     if (data->BaseData.version.armv7 != Application::version) {
-        ASSERT_EQ(bridge->dialogs.size(), 1u);
-        EXPECT_EQ(bridge->dialogs[0].type, NativeDialogType::UPDATEPOPUP);
-        PluginManager::Instance->OnUpdateVersionCancel();
+        ASSERT_TRUE(DialogOpen());
+        EXPECT_EQ(VorlintLibHandler_Vorlint::Instance->nativeDialogType, NativeDialogType::UPDATEPOPUP);
+        android::DesktopNativeLibrary::AnswerDialog(false);
     }
     ASSERT_TRUE(FramesUntil([&] { return SceneManager::GetActiveScene().name() == "menu"; }));
     EXPECT_TRUE(PluginManager::Instance->isInternetAvailable);

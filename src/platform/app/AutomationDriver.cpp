@@ -18,6 +18,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 #include "platform/ui/Toggle.h"
+#include "platform/services/android/DesktopNativeLibrary.h"
+#include "platform/services/android/EngineMessages.h"
 
 namespace qv {
 namespace {
@@ -25,7 +27,8 @@ using json = nlohmann::json;
 
 const char* const kOps[] = {"tap",         "press",      "release", "key",      "wait",         "waitFrames",
                             "waitFor",     "set",        "get",     "delete",   "assertActive", "assertText",
-                            "assertScene", "screenshot", "dump",    "loadScene"};
+                            "assertScene", "screenshot", "dump",    "loadScene", "type",     "sendMessage",
+                            "nativeDialog", "assertNativeToast"};
 
 std::string OpOf(const json& spec) {
     for (const char* op : kOps)
@@ -325,6 +328,43 @@ void AutomationDriver::Start(const Step& s) {
             if (!t) return Fail("object has no text", extra);
             extra["actual"] = *t;
             if (*t != want) return Fail("text differs", extra);
+            return Finish(true, extra);
+        }
+        if (op == "type") {
+            // Text as a keyboard types it into the focused field ("\b" is a backspace, "\n" Enter).
+            std::string text = j.at("type").get<std::string>();
+            Input::InjectText(text);
+            framesLeft_ = 1;
+            report_["text"] = text;
+            return;
+        }
+        if (op == "sendMessage") {
+            // A text message to a named object's method, as the native library answers the game.
+            std::string object = j.at("sendMessage").get<std::string>();
+            std::string method = j.at("method").get<std::string>();
+            std::string arg = j.value("arg", std::string());
+            json extra{{"target", object}, {"method", method}};
+            if (!android::EngineMessages::Dispatch(object, method, arg)) return Fail("no receiver", extra);
+            return Finish(true, extra);
+        }
+        if (op == "nativeDialog") {
+            // Answers the open native dialog: "yes" or "no"; a form first gets "text" typed into it.
+            std::string answer = j.at("nativeDialog").get<std::string>();
+            auto dialog = android::DesktopNativeLibrary::OpenDialog();
+            if (!dialog) return Fail("no native dialog is open");
+            json extra{{"message", dialog->message}, {"answer", answer}};
+            if (j.contains("text")) android::DesktopNativeLibrary::TypeIntoDialog(j.at("text").get<std::string>());
+            if (answer != "yes" && answer != "no") return Fail("answer is yes or no", extra);
+            android::DesktopNativeLibrary::AnswerDialog(answer == "yes");
+            framesLeft_ = 1;
+            report_.update(extra);
+            return;
+        }
+        if (op == "assertNativeToast") {
+            std::string want = j.at("assertNativeToast").get<std::string>();
+            auto shown = android::DesktopNativeLibrary::ToastsShown();
+            json extra{{"expected", want}, {"actual", shown.empty() ? json() : json(shown.back())}};
+            if (shown.empty() || shown.back() != want) return Fail("last native toast differs", extra);
             return Finish(true, extra);
         }
         if (op == "assertScene") {

@@ -6,8 +6,11 @@
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
+#include "platform/services/android/DesktopNativeLibrary.h"
+#include "platform/services/browser/SystemBrowser.h"
 #include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
+#include "platform/core/Application.h"
 
 namespace qv {
 namespace {
@@ -25,6 +28,10 @@ void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     // The desktop ad network takes its fill, latency and reward length from the settings.
     ads::DesktopAdNetwork::Instance().LoadSettings();
     engine.AddSystem(&pump);
+    // The maker's native library has its desktop stand-in. A player's window opens addresses in the
+    // browser; headless, scripted and captured runs only record and log them.
+    android::DesktopNativeLibrary::Register();
+    if (!Application::isHeadless && options.script.empty() && !options.screenshot) SystemBrowser::Install();
 }
 
 void PlatformServices::PaceHeadlessFrame(double frameTime) {

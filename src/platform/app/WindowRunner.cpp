@@ -187,6 +187,22 @@ bool WindowRunner::PumpEvents() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat) Input::InjectKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                if (e.type == SDL_KEYDOWN) {
+                    // Text fields read editing keys (held keys repeat) and pastes as typed text.
+                    SDL_Keycode key = e.key.keysym.sym;
+                    if (key == SDLK_BACKSPACE) {
+                        Input::InjectText("\b");
+                    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                        Input::InjectText("\n");
+                    } else if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
+                        char* clip = SDL_GetClipboardText();
+                        if (clip) Input::InjectText(clip);
+                        SDL_free(clip);
+                    }
+                }
+                break;
+            case SDL_TEXTINPUT:
+                Input::InjectText(e.text.text);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)

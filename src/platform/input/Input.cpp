@@ -37,6 +37,9 @@ struct State {
     std::map<int, Touch> touches;
     std::vector<int> touchOrder;
     std::vector<PointerEvent> frameEvents;
+    // Typed text waiting for its frame, and the text of the current frame.
+    std::vector<std::pair<long long, std::string>> pendingText;
+    std::string frameText;
     long long lastSync = -1;
     double lastAxisTime = 0;
     float axisH = 0, axisV = 0;
@@ -54,6 +57,8 @@ struct State {
         touches.clear();
         touchOrder.clear();
         frameEvents.clear();
+        pendingText.clear();
+        frameText.clear();
         lastSync = -1;
         lastAxisTime = 0;
         axisH = axisV = 0;
@@ -101,9 +106,16 @@ void Input::Sync() {
         s.mouseUp.fill(-1);
         s.lastAxisTime = Time::unscaledTime;
         for (auto& p : s.pending) p.frame = std::min(p.frame, f);
+        for (auto& t : s.pendingText) t.first = std::min(t.first, f);
     }
     s.lastSync = f;
     s.frameEvents.clear();
+    s.frameText.clear();
+    std::erase_if(s.pendingText, [&](const auto& t) {
+        if (t.first > f) return false;
+        s.frameText += t.second;
+        return true;
+    });
     // Touches that ended last frame are gone; the others stand still unless they move now.
     for (auto it = s.touches.begin(); it != s.touches.end();) {
         if (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) {
@@ -297,6 +309,20 @@ void Input::ReleaseAll() {
             ups.push_back({0, Kind::Touch, id, false, PointerAction::Up, t.position, 0});
     }
     for (auto& p : ups) Push(p);
+}
+
+void Input::InjectText(const std::string& utf8) {
+    if (utf8.empty()) return;
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.pendingText.emplace_back(Time::frameCount + 1, utf8);
+}
+
+std::string Input::inputString() {
+    Sync();
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.frameText;
 }
 
 void Input::Reset() {

@@ -59,6 +59,10 @@ public:
     static void InjectMouseButton(int button, bool down, Vector2 screen);
     static void InjectScroll(float delta, Vector2 screen);
     static void InjectTouch(int fingerId, PointerAction action, Vector2 screen);
+    // Text typed this frame (UTF-8), as text fields read it: "\b" is a backspace, "\n" the Enter key.
+    static std::string inputString();
+    // Typed text (the window's text input, a paste, the automation driver). Applies from the next frame.
+    static void InjectText(const std::string& utf8);
     // Lets every key, button and touch go (the window lost focus).
     static void ReleaseAll();
     // Forgets all state (tests).

@@ -18,4 +18,29 @@ std::optional<bool> IsRated() {
     return h->GameData->isRated;
 }
 
+bool SetRated(bool rated) {
+    auto* h = ::GameDataHandler::Instance.get();
+    if (!h || !h->GameData) return false;
+    h->GameData->isRated = rated;
+    return true;
+}
+
+std::optional<bool> IsPromoCodeApplied() {
+    auto* h = ::GameDataHandler::Instance.get();
+    if (!h || !h->GameData) return std::nullopt;
+    return h->GameData->isPromoCodeApplied;
+}
+
+bool SetPromoCodeApplied(bool applied) {
+    auto* h = ::GameDataHandler::Instance.get();
+    if (!h || !h->GameData) return false;
+    h->GameData->isPromoCodeApplied = applied;
+    return true;
+}
+
+void SaveLocal() {
+    auto* h = ::GameDataHandler::Instance.get();
+    if (h && h->GameData) h->SetLocalData(::GameDataHandler::LocalGameDataPath(), *h->GameData);
+}
+
 }  // namespace qv::GameDataAccess

@@ -11,5 +11,13 @@ bool HandlerExists();
 void NoInternetLoadGameData();
 // The loaded record's isRated; nothing while no handler or no record exists.
 std::optional<bool> IsRated();
+// Sets the loaded record's isRated (written with the record's next save); false without a record.
+bool SetRated(bool rated);
+// The loaded record's isPromoCodeApplied; nothing while no handler or no record exists.
+std::optional<bool> IsPromoCodeApplied();
+// Sets it (written with the record's next save); false without a record.
+bool SetPromoCodeApplied(bool applied);
+// Writes the loaded record to the local game-data file, when there is one.
+void SaveLocal();
 
 }  // namespace qv::GameDataAccess
