@@ -24,6 +24,13 @@
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/core/ToastPopupScript.h"
 #include "plugin/core/TrackInstallsHandler.h"
+#include "plugin/analytics/AnalyticsHandler_Vorlint.h"
+#include "plugin/analytics/AppsFlyerHandler.h"
+#include "plugin/analytics/CrashlyticsHandler_Vorlint.h"
+#include "plugin/analytics/FirebaseAnalyticsHandler_Vorlint.h"
+#include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
+#include "plugin/analytics/OneSignalHandler_Vorlint.h"
+#include "plugin/social/FacebookHandler_Vorlint.h"
 
 namespace {
 using namespace qv;
@@ -83,6 +90,15 @@ void BuildStartScene(Scene& scene) {
     track.TrackServer =
         Settings::GetString("TrackInstallsHandler.TrackServer", TrackInstallsHandler::kDefaultTrackServer);
     track.initializeOnStart = Settings::GetBool("TrackInstallsHandler.initializeOnStart", false);
+
+    // Analytics: the fan-out and the four services (Facebook through its gateway), crash reports and push.
+    go.AddComponent<AnalyticsHandler_Vorlint>();
+    go.AddComponent<FirebaseAnalyticsHandler_Vorlint>();
+    go.AddComponent<FacebookHandler_Vorlint>();
+    go.AddComponent<GameAnalytics_Handler_Vorlint>();
+    go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
+    go.AddComponent<CrashlyticsHandler_Vorlint>();
+    go.AddComponent<OneSignalHandler_Vorlint>().OneSignalID = Settings::GetString("OneSignalHandler_Vorlint.OneSignalID");
 
     auto& pm = go.AddComponent<PluginManager>();
     pm.CommonDataURL = Settings::GetString("PluginManager.CommonDataURL");

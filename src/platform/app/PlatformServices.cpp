@@ -6,6 +6,8 @@
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
+#include "platform/services/analytics/AnalyticsQueue.h"
+#include "platform/core/Time.h"
 #include "platform/storage/Settings.h"
 
 namespace qv {
@@ -16,12 +18,20 @@ public:
     void BeginFrame() override { HttpClient::Default().Pump(); }
 };
 NetworkPump pump;
+
+// Sends the analytics events that wait in the data folder, every few seconds of real time.
+class AnalyticsSender : public EngineSystem {
+public:
+    void BeginFrame() override { analytics::AnalyticsQueue::Current().Tick(Time::realtimeSinceStartup); }
+};
+AnalyticsSender analyticsSender;
 }  // namespace
 
 void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     for (auto& [key, value] : options.settings) Settings::Override(key, value);
     Network::SetOffline(options.offline);
     engine.AddSystem(&pump);
+    engine.AddSystem(&analyticsSender);
 }
 
 void PlatformServices::PaceHeadlessFrame(double frameTime) {
@@ -30,6 +40,7 @@ void PlatformServices::PaceHeadlessFrame(double frameTime) {
 }
 
 void PlatformServices::Stop(Engine& engine) {
+    engine.RemoveSystem(&analyticsSender);
     engine.RemoveSystem(&pump);
     HttpClient::Default().Shutdown();
 }
