@@ -3,11 +3,24 @@ include(GoogleTest)
 
 set(QUORVANTA_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets" CACHE PATH "Packaged assets folder")
 
+option(QUORVANTA_WERROR "Treat compiler warnings in the sources of src/ as errors" ON)
+
+# quorvanta_strict(TARGET...) : the project's own code compiles warning-free (tests and third-party headers
+# keep plain warnings).
+function(quorvanta_strict)
+  if(QUORVANTA_WERROR)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE -Werror)
+    endforeach()
+  endif()
+endfunction()
+
 # quorvanta_library(NAME [DEPS target...]) : a static library of every .cpp in the current folder.
 function(quorvanta_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${name} STATIC ${srcs})
+  quorvanta_strict(${name})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_compile_definitions(${name} PUBLIC QUORVANTA_ASSETS_DIR="${QUORVANTA_ASSETS_DIR}")
   if(ARG_DEPS)

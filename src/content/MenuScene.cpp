@@ -1,7 +1,6 @@
 // The menu scene (build index 1). For now it holds the balance, Play, and the free-vehicle popup with its
 // five countdowns, its badge and the claim buttons; the full menu screens replace the rest of this builder.
 #include "economy/CostsManager.h"
-#include "economy/SaveDate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "showroom/SaveDate.h"
 
 namespace {
 using namespace qv;

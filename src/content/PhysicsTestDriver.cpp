@@ -9,7 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Ragdoll.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/ThirdPersonCamera.h"
+#include "ride/ThirdPersonCamera.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace qv {

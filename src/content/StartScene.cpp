@@ -2,14 +2,12 @@
 // across every scene load. Its start-up ends by loading the scene named by "PluginManager.NextScene".
 #include <nlohmann/json.hpp>
 
-#include "economy/GameDataHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
-#include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -18,6 +16,7 @@
 #include "platform/ui/UI.h"
 #include "plugin/ads/AdmobHandler_Vorlint.h"
 #include "plugin/ads/AppOpenAdManager.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/InternetHandler.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/PluginManager.h"
@@ -75,7 +74,6 @@ void BuildStartScene(Scene& scene) {
     internet.probeURL = Settings::GetString("InternetHandler.probeURL", "http://127.0.0.1:8642/health");
     internet.timeOut = static_cast<float>(Settings::GetDouble("InternetHandler.timeOut", 10));
 
-    ads::DesktopAdNetwork::Instance().LoadSettings();
     go.AddComponent<AppOpenAdManager>();
     auto& admob = go.AddComponent<AdmobHandler_Vorlint>();
     const std::string test = "ca-app-pub-3940256099942544/";

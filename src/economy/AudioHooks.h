@@ -1,18 +1,21 @@
 #pragma once
-// How the economy's screens reach the sound player (Audio), which sits above this library. The player fills
-// these in while it exists; until then a button click and muting the music are silent.
-#include <functional>
+// How the economy's screens reach the sound player (Audio), which sits above this library. The player
+// installs itself here (qv::ScopedService<AudioHooks>::Install(*this)) while it exists; until then a button
+// click and muting the music are silent.
+#include "platform/core/ScopedService.h"
 
-struct AudioHooks {
+class AudioHooks {
+public:
+    virtual ~AudioHooks() = default;
     // Audio.OnButtonClick(Audio.ButtonClip).
-    static inline std::function<void()> ButtonClick;
+    virtual void ButtonClick() = 0;
     // Mutes (true) or unmutes the music channel.
-    static inline std::function<void(bool)> SetMusicMuted;
+    virtual void SetMusicMuted(bool muted) = 0;
 
     static void PlayButtonClick() {
-        if (ButtonClick) ButtonClick();
+        if (auto* audio = qv::ScopedService<AudioHooks>::Current()) audio->ButtonClick();
     }
     static void MuteMusic() {
-        if (SetMusicMuted) SetMusicMuted(true);
+        if (auto* audio = qv::ScopedService<AudioHooks>::Current()) audio->SetMusicMuted(true);
     }
 };

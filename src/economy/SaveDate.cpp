@@ -2,15 +2,13 @@
 
 #include <cstdio>
 
-#include "economy/AudioHooks.h"
 #include "economy/DeviceClock.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
 
 using qv::PlayerPrefs;
 
-const std::array<SaveDate::Timer, 5> SaveDate::Timers = {{
+const std::array<SaveDateTimers::Timer, 5> SaveDateTimers::Timers = {{
     {"launchtimer_mins", TimeSpan(0, 10, 0), "Toilet"},
     {"launchtimer", TimeSpan(2, 0, 0), "SkateBoard"},
     {"launchtimer_3days", TimeSpan(3, 0, 0, 0), "JCB"},
@@ -18,7 +16,7 @@ const std::array<SaveDate::Timer, 5> SaveDate::Timers = {{
     {"launchtimer_10days", TimeSpan(10, 0, 0, 0), "DashingCar"},
 }};
 
-void SaveDate::SaveTimer(int slot) {
+void SaveDateTimers::SaveTimer(int slot) {
     const Timer& t = Timers[slot];
     std::string stored = PlayerPrefs::GetString(t.key, "");
     if (!stored.empty()) {
@@ -32,7 +30,7 @@ void SaveDate::SaveTimer(int slot) {
     PlayerPrefs::SetString(t.key, DeviceClock::ToLocalText(deadline));
 }
 
-TimeSpan SaveDate::TimeLeft(int slot) {
+TimeSpan SaveDateTimers::TimeLeft(int slot) {
     std::string stored = PlayerPrefs::GetString(Timers[slot].key, "");
     if (stored.empty()) return TimeSpan::MaxValue;
     auto deadline = DeviceClock::FromLocalText(stored);
@@ -40,39 +38,39 @@ TimeSpan SaveDate::TimeLeft(int slot) {
     return TimeSpan::FromDuration(*deadline - DeviceClock::Now());
 }
 
-void SaveDate::SaveMinToUnlockTime() {
+void SaveDateTimers::SaveMinToUnlockTime() {
     SaveTimer(0);
 }
-void SaveDate::SaveHoursToUnlockTime() {
+void SaveDateTimers::SaveHoursToUnlockTime() {
     SaveTimer(1);
 }
-void SaveDate::Save3daysToUnlockTime() {
+void SaveDateTimers::Save3daysToUnlockTime() {
     SaveTimer(2);
 }
-void SaveDate::Save7daysToUnlockTime() {
+void SaveDateTimers::Save7daysToUnlockTime() {
     SaveTimer(3);
 }
-void SaveDate::Save10daysToUnlockTime() {
+void SaveDateTimers::Save10daysToUnlockTime() {
     SaveTimer(4);
 }
 
-TimeSpan SaveDate::GetMinToUnlockTimeDiff() {
+TimeSpan SaveDateTimers::GetMinToUnlockTimeDiff() {
     return TimeLeft(0);
 }
-TimeSpan SaveDate::GetHoursToUnlock() {
+TimeSpan SaveDateTimers::GetHoursToUnlock() {
     return TimeLeft(1);
 }
-TimeSpan SaveDate::Get_threedays_ToUnlock() {
+TimeSpan SaveDateTimers::Get_threedays_ToUnlock() {
     return TimeLeft(2);
 }
-TimeSpan SaveDate::Get_sevendays_ToUnlock() {
+TimeSpan SaveDateTimers::Get_sevendays_ToUnlock() {
     return TimeLeft(3);
 }
-TimeSpan SaveDate::Get_ten_days_ToUnlock() {
+TimeSpan SaveDateTimers::Get_ten_days_ToUnlock() {
     return TimeLeft(4);
 }
 
-std::string SaveDate::CountdownText(int slot, TimeSpan r) {
+std::string SaveDateTimers::CountdownText(int slot, TimeSpan r) {
     bool running;
     if (slot == 0)
         running = r.Minutes() > 0 || r.Seconds() > 0;
@@ -88,55 +86,4 @@ std::string SaveDate::CountdownText(int slot, TimeSpan r) {
         std::snprintf(buf, sizeof buf, "%02dd : %02dh : %02dm : %02ds", r.Days(), r.Hours(), r.Minutes(),
                       r.Seconds());
     return buf;
-}
-
-void SaveDate::Start() {
-    SaveMinToUnlockTime();
-    SaveHoursToUnlockTime();
-    Save3daysToUnlockTime();
-    Save7daysToUnlockTime();
-    Save10daysToUnlockTime();
-}
-
-void SaveDate::Update() {
-    for (int slot = 0; slot < static_cast<int>(Timers.size()); ++slot) {
-        std::string text = CountdownText(slot, TimeLeft(slot));
-        if (text == ClaimText)
-            if (auto* badge = _exclamationmark.get()) badge->SetActive(true);
-        if (slot < static_cast<int>(_timerDispplay_txt.size()))
-            if (auto* label = _timerDispplay_txt[slot].get()) label->text = text;
-    }
-}
-
-void SaveDate::FreeVehicle_open() {
-    if (auto* popup = _freeVehicle_popup.get()) popup->SetActive(true);
-}
-
-void SaveDate::backBtn() {
-    if (auto* popup = _freeVehicle_popup.get()) popup->SetActive(false);
-}
-
-void SaveDate::Claim() {
-    if (auto* p = LanguagePopUp.get()) p->SetActive(false);
-    if (auto* p = _freeVehicle_popup.get()) p->SetActive(false);
-    AudioHooks::PlayButtonClick();
-    qv::SceneManager::LoadScene("VehicleSelection");
-    if (auto* l = Loading.get()) l->SetActive(true);
-    AudioHooks::MuteMusic();
-}
-
-void SaveDate::ToiletVehicle_Claimed() {
-    Claim();
-}
-void SaveDate::Skartboard_Claimed() {
-    Claim();
-}
-void SaveDate::Jcb_Claimed() {
-    Claim();
-}
-void SaveDate::GoKart_Claimed() {
-    Claim();
-}
-void SaveDate::Dashcar_Claimed() {
-    Claim();
 }

@@ -9,11 +9,11 @@
 
 #include "economy/AudioHooks.h"
 #include "economy/DeviceClock.h"
-#include "economy/SaveDate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "showroom/SaveDate.h"
 #include "support/TestApp.h"
 
 using namespace std::chrono;
@@ -59,11 +59,7 @@ protected:
     void SetUp() override {
         DeviceClock::SetSource([this] { return now; });
     }
-    void TearDown() override {
-        DeviceClock::SetSource(nullptr);
-        AudioHooks::ButtonClick = nullptr;
-        AudioHooks::SetMusicMuted = nullptr;
-    }
+    void TearDown() override { DeviceClock::SetSource(nullptr); }
     void OpenMenu() {
         app.engine().LoadSceneNow("menu");
         app.Frame();
@@ -215,10 +211,13 @@ TEST_F(SaveDateTest, EachClaimHidesThePopupsAndLoadsTheShowroom) {
         [](SaveDate& s) { s.Dashcar_Claimed(); }};
     for (auto claim : claims) {
         OpenMenu();
-        int clicks = 0;
-        std::optional<bool> muted;
-        AudioHooks::ButtonClick = [&] { ++clicks; };
-        AudioHooks::SetMusicMuted = [&](bool m) { muted = m; };
+        struct Sounds : AudioHooks {
+            int clicks = 0;
+            std::optional<bool> muted;
+            void ButtonClick() override { ++clicks; }
+            void SetMusicMuted(bool m) override { muted = m; }
+        } sounds;
+        auto installed = qv::ScopedService<AudioHooks>::Install(sounds);
         saveDate->LanguagePopUp->SetActive(true);
         saveDate->FreeVehicle_open();
 
@@ -226,8 +225,8 @@ TEST_F(SaveDateTest, EachClaimHidesThePopupsAndLoadsTheShowroom) {
         EXPECT_FALSE(saveDate->LanguagePopUp->activeSelf());
         EXPECT_FALSE(saveDate->_freeVehicle_popup->activeSelf());
         EXPECT_TRUE(saveDate->Loading->activeSelf());
-        EXPECT_EQ(clicks, 1);
-        EXPECT_EQ(muted, true);
+        EXPECT_EQ(sounds.clicks, 1);
+        EXPECT_EQ(sounds.muted, true);
         EXPECT_EQ(qv::SceneManager::GetActiveScene().name(), "menu");  // a load takes effect next frame
         app.Frame();
         EXPECT_EQ(qv::SceneManager::GetActiveScene().name(), "VehicleSelection");

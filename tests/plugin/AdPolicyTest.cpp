@@ -110,6 +110,55 @@ TEST_F(AdPolicyTest, LoadStateGuardsAndListBounds) {
     EXPECT_EQ(rig.pm->LoadedRewardedAd, ADS::NONE);
 }
 
+// A network handler of the test's own, counting what the policy asks of it.
+struct CountingNetwork : AdNetworkHandler {
+    int interstitialRequests = 0, rewardedRequests = 0, interstitialShows = 0, rewardedShows = 0;
+    bool ready = true;
+    Routine RequestInterstitial(RequestPage) override {
+        ++interstitialRequests;
+        co_return;
+    }
+    bool IsInterstitialReady() const override { return ready; }
+    void ShowInterstialAd() override { ++interstitialShows; }
+    void RequestRewardedVideo() override { ++rewardedRequests; }
+    void ShowRewardedVideo() override { ++rewardedShows; }
+    void ShowBanner(BannerType, ads::AdPosition) override {}
+    void HideBanner(BannerType) override {}
+};
+
+TEST_F(AdPolicyTest, EachSourceOfTheListIsServedByTheNetworkInstalledUnderItsName) {
+    auto rig = BuildRig(Record(), true, false);
+    rig.data->BaseData.InterstitialAds = {ADS::UNITY, ADS::ADMOB};
+    rig.data->BaseData.RewardVideoAds = {ADS::UNITY, ADS::ADMOB};
+    CountingNetwork unity;
+    {
+        auto installed = AdNetworkRegistry::Install(ADS::UNITY, unity);
+        rig.pm->RequestInterstitial(0);
+        rig.pm->RequestRewardedVideoAd(0);
+        app->Frames(2);
+        EXPECT_EQ(unity.interstitialRequests, 1);
+        EXPECT_EQ(unity.rewardedRequests, 1);
+        // The network reports its loads; the policy shows through the network that loaded.
+        rig.pm->LoadedAd = ADS::UNITY;
+        rig.pm->ShowInterstialAd();
+        EXPECT_EQ(unity.interstitialShows, 1);
+        EXPECT_EQ(rig.pm->LoadedAd, ADS::NONE);
+        rig.pm->LoadedRewardedAd = ADS::UNITY;
+        rig.pm->ShowRewardedVideoAd();
+        EXPECT_EQ(unity.rewardedShows, 1);
+        // Position 1 names AdMob, which has no handler here: the request stays pending.
+        rig.pm->RequestInterstitial(1);
+        EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);
+        EXPECT_EQ(unity.interstitialRequests, 1);
+    }
+    // Once its handler is gone a source is served by nobody.
+    rig.pm->LoadedAd = ADS::NONE;
+    rig.pm->RequestInterstitial(0);
+    app->Frames(2);
+    EXPECT_EQ(unity.interstitialRequests, 1);
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);
+}
+
 TEST_F(AdPolicyTest, TheFirstRequestAfterStartUpIsNotHeldBack) {
     LogCapture log;
     auto rig = BuildRig(Record(30), true);
@@ -202,7 +251,7 @@ public:
 TEST_F(AdPolicyTest, OfflineTheRewardedShowToastsAndKeepsOnlyTheLatestCallbackPending) {
     auto rig = BuildRig(Record(), false);
     RecordingBridge bridge;
-    NativeBridge::Register(&bridge);
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
     std::vector<std::string> calls;
     rig.pm->ShowRewardVideoWithCallback(
         [&](bool ok) { calls.push_back(std::string("first ") + (ok ? "1" : "0")); });
@@ -218,13 +267,12 @@ TEST_F(AdPolicyTest, OfflineTheRewardedShowToastsAndKeepsOnlyTheLatestCallbackPe
 TEST_F(AdPolicyTest, NoReadyVideoTellsTheGameAndKeepsTheCallback) {
     auto rig = BuildRig(Record(), true);
     RecordingHooks hooks;
-    BridgeHooks::Install(&hooks);
+    auto installed = ScopedService<BridgeHooks>::Install(hooks);
     int called = 0;
     rig.pm->ShowRewardVideoWithCallback([&](bool) { ++called; });
     EXPECT_EQ(hooks.noVideo, 1);
     EXPECT_EQ(called, 0);
     EXPECT_TRUE(static_cast<bool>(rig.pm->RewardSuccessEvent));
-    BridgeHooks::Uninstall(&hooks);
 }
 
 // Through the ad network: the player watches to the end under the pause screen, then closes the video.
@@ -233,7 +281,7 @@ TEST_F(AdPolicyTest, ARewardEarnedUnderThePauseCallsBackOnceAndUnpauses) {
     auto& net = ads::DesktopAdNetwork::Instance();
     net.SetRewardSeconds(2);
     RecordingHooks hooks;
-    BridgeHooks::Install(&hooks);
+    auto installed = ScopedService<BridgeHooks>::Install(hooks);
     rig.pm->RequestRewardedVideoAd();
     ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
     Time::timeScale = 0;
@@ -253,7 +301,6 @@ TEST_F(AdPolicyTest, ARewardEarnedUnderThePauseCallsBackOnceAndUnpauses) {
     EXPECT_EQ(hooks.middleClosed, 0);  // the close after the reward is not reported
     // The next video was requested and has loaded.
     ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
-    BridgeHooks::Uninstall(&hooks);
 }
 
 TEST_F(AdPolicyTest, ClosingBeforeTheRewardReportsFalseOnceAndRequestsTheNextVideo) {
@@ -261,7 +308,7 @@ TEST_F(AdPolicyTest, ClosingBeforeTheRewardReportsFalseOnceAndRequestsTheNextVid
     auto& net = ads::DesktopAdNetwork::Instance();
     net.SetRewardSeconds(30);
     RecordingHooks hooks;
-    BridgeHooks::Install(&hooks);
+    auto installed = ScopedService<BridgeHooks>::Install(hooks);
     rig.pm->RequestRewardedVideoAd();
     ASSERT_TRUE(FramesUntil([&] { return rig.pm->LoadedRewardedAd == ADS::ADMOB; }));
     std::vector<bool> results;
@@ -275,7 +322,6 @@ TEST_F(AdPolicyTest, ClosingBeforeTheRewardReportsFalseOnceAndRequestsTheNextVid
     EXPECT_EQ(hooks.finished, 0);
     EXPECT_GE(hooks.middleClosed, 1);
     EXPECT_EQ(net.loadCount(ads::AdFormat::Rewarded), 2);
-    BridgeHooks::Uninstall(&hooks);
 }
 
 TEST_F(AdPolicyTest, RewardedLoadFailuresMoveAlongTheListAndRetry) {
@@ -341,7 +387,7 @@ TEST_F(AdPolicyTest, OfflineOrWithoutTheGameRecordNoInterstitialIsShown) {
 TEST_F(AdPolicyTest, TheRatePromptFollowsTheLevelRule) {
     auto rig = BuildRig(Record(), true, false);
     RecordingBridge bridge;
-    NativeBridge::Register(&bridge);
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
     rig.data->BaseData.RatePopUp.isEnabled = true;
     rig.data->BaseData.RatePopUp.levelNumbers = {3, 7, 10};
     rig.pm->ShowRatePopUp(7);

@@ -49,6 +49,20 @@ TEST_F(AdmobHandlerTest, BannerViewsAreReCreatedOnlyForANewPosition) {
     EXPECT_EQ(rig.admob->AdaptiveBannerView->size.width, ads::AdSize::FullWidth);
 }
 
+TEST_F(AdmobHandlerTest, AHandlerDestroyedDuringALoadLeavesTheRegistryAndReportsNothing) {
+    auto rig = BuildRig(Record(0), true);
+    EXPECT_EQ(AdNetworkRegistry::Find(ADS::ADMOB), rig.admob);
+    rig.pm->lastShown = 100;  // past the delay gate
+    rig.pm->RequestInterstitial();
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);
+    Destroy(*rig.admob);
+    app->Frames(2);
+    ads::DesktopAdNetwork::Instance().WaitIdle();
+    app->Frames(3);
+    EXPECT_EQ(AdNetworkRegistry::Find(ADS::ADMOB), nullptr);
+    EXPECT_EQ(rig.pm->LoadedAd, ADS::LOADING);  // the load's outcome died with its handler
+}
+
 TEST_F(AdmobHandlerTest, BannersNeedConnectivityAndTheirSwitch) {
     auto rig = BuildRig(Record(), false);
     auto& net = ads::DesktopAdNetwork::Instance();

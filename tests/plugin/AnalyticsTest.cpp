@@ -45,7 +45,6 @@ class AnalyticsTest : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
-        AnalyticsSeam::Uninstall();  // the fan-out installs itself
         AnalyticsQueue::Close();
         analytics::ResetAnalyticsServices();
         facebook::FB::Reset();

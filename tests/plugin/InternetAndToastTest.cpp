@@ -89,7 +89,7 @@ TEST_F(ToastTest, WithoutPanelOrBridgeAToastIsDroppedAndWithTheBridgeItIsNative)
     auto rig = BuildRig(Record(), false, false);
     rig.pm->ShowToast("Network Not Available");  // nowhere to go: nothing happens
     RecordingBridge bridge;
-    NativeBridge::Register(&bridge);
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
     rig.pm->ShowToast("Network Not Available");
     EXPECT_EQ(bridge.toasts, std::vector<std::string>{"Network Not Available"});
 }
@@ -98,7 +98,7 @@ TEST_F(ToastTest, ThePanelTakesTheTextAndMovesUpThenAwayInGameTime) {
     auto rig = BuildRig(Record(), false, false);
     auto& script = MakePanel(*rig.pm);
     RecordingBridge bridge;
-    NativeBridge::Register(&bridge);
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
     rig.pm->ShowToast("Internet Not Available");
     EXPECT_TRUE(bridge.toasts.empty());  // the panel wins over the native toast
     auto* text = rig.pm->toastPopUp->GetComponentInChildren<Text>(true);
@@ -133,7 +133,7 @@ TEST_F(ToastTest, ASecondPanelDestroysItsOwnParent) {
 TEST_F(ToastTest, ADelayedToastComesAfterItsDelayOrNotAtAllWhenTheFacadeIsGone) {
     auto rig = BuildRig(Record(), false, false);
     RecordingBridge bridge;
-    NativeBridge::Register(&bridge);
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
     rig.pm->ShowDelayToast(3, "500 Cash Added Successfully");
     app->Run(2.9);
     EXPECT_TRUE(bridge.toasts.empty());
@@ -146,20 +146,31 @@ TEST_F(ToastTest, ADelayedToastComesAfterItsDelayOrNotAtAllWhenTheFacadeIsGone) 
     EXPECT_EQ(bridge.toasts.size(), 1u);
 }
 
+// A language table with one translated key.
+struct OneKeyTable : LanguageSeam {
+    std::string coins;
+    int index;
+    OneKeyTable(std::string c, int i) : coins(std::move(c)), index(i) {}
+    std::string Text(const std::string& key) override {
+        return key == "Coins Added Successfully" ? coins : key;
+    }
+    int CurrentIndex() override { return index; }
+};
+
 TEST(ToastText, AmountsBeforeTheTranslatedPhrase) {
-    LanguageSeam::Uninstall();
     EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Coins Added Successfully");
     EXPECT_EQ(BridgeHooks::ToastText("1000 Cash Added Successfully"), "1000 Cash Added Successfully");
     EXPECT_EQ(BridgeHooks::ToastText("3 Keys Added Successfully"), "3 Keys Added Successfully");
-    LanguageSeam::Install(
-        [](const std::string& key) { return key == "Coins Added Successfully" ? "0 Münzen" : key; },
-        [] { return 13; });
-    EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Münzen");
-    LanguageSeam::Install(
-        [](const std::string& key) { return key == "Coins Added Successfully" ? "Münzen" : key; },
-        [] { return 2; });
-    EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Münzen");
-    LanguageSeam::Uninstall();
+    {
+        auto installed = ScopedService<LanguageSeam>::Install(std::make_unique<OneKeyTable>("0 Münzen", 13));
+        EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Münzen");
+    }
+    {
+        auto installed = ScopedService<LanguageSeam>::Install(std::make_unique<OneKeyTable>("Münzen", 2));
+        EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Münzen");
+    }
+    // Removed with its installation: the keys are the texts again.
+    EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Coins Added Successfully");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "economy/GameDataHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -27,6 +26,7 @@
 #include "plugin/ads/AppOpenAdManager.h"
 #include "plugin/core/AnalyticsPage.h"
 #include "plugin/core/AnalyticsSeam.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/LanguageSeam.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/NativeBridge.h"
@@ -86,8 +86,7 @@ protected:
         PluginManager::RotationInterstitialAdsPreference = -1;
         PluginManager::RotationRewardedAdsPreference = -1;
         PluginManager::LevelFailCount = 0;
-        LanguageSeam::Uninstall();
-        AnalyticsSeam::Install([this](const std::string& page, int) { pages.push_back(page); });
+        analyticsInstalled = ScopedService<AnalyticsSeam>::Install(pageRecorder);
         RegisterSceneOnce("menu", 1);
         RegisterSceneOnce("PolicyLevel", 7);
         // The start scene's place in the build; the start-up tests link the real one instead.
@@ -97,9 +96,8 @@ protected:
     }
     void TearDown() override {
         ads::DesktopAdNetwork::Instance().WaitIdle();
-        NativeBridge::Register(nullptr);
         app.reset();
-        AnalyticsSeam::Uninstall();
+        analyticsInstalled.Reset();
         Settings::ClearOverrides();
         Network::SetOffline(false);
         Reachability::SetOverride(std::nullopt);
@@ -168,6 +166,13 @@ protected:
     NetworkPump pump;
     std::unique_ptr<TestApp> app;
     std::vector<std::string> pages;
+    // Keeps the reached pages the facade sends to analytics.
+    struct PageRecorder : AnalyticsSeam {
+        std::vector<std::string>& pages;
+        explicit PageRecorder(std::vector<std::string>& p) : pages(p) {}
+        void SendReachedPage(const std::string& page, int) override { pages.push_back(page); }
+    } pageRecorder{pages};
+    ServiceInstallation analyticsInstalled;
 };
 
 }  // namespace qv::test

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         bridge = std::make_unique<RecordingBridge>();
-        NativeBridge::Register(bridge.get());
+        bridgeInstalled = ScopedService<NativeBridge>::Install(*bridge);
     }
     // The start scene's settings pointed at `server`.
     void PointAt(const std::string& base) {
@@ -42,6 +42,7 @@ protected:
         return FramesUntil([&] { return SceneManager::GetActiveScene().name() == scene; });
     }
     std::unique_ptr<RecordingBridge> bridge;
+    ServiceInstallation bridgeInstalled;
 };
 
 TEST_F(StartupTest, OfflineTheEditorsRecordStaysAndTheMenuLoadsWithoutADialog) {
@@ -116,7 +117,7 @@ TEST_F(StartupTest, OnlineAndOutOfDateTheUpdateDialogHoldsStartUpUntilTheAnswer)
 }
 
 TEST_F(StartupTest, OutOfDateWithoutTheNativeBridgeGoesStraightOn) {
-    NativeBridge::Register(nullptr);
+    bridgeInstalled.Reset();
     TestHttpServer server;
     Serve(server, "9.9", "1-1-2024#0:0:0");
     ASSERT_TRUE(StartsInto("menu"));

@@ -8,6 +8,7 @@
 #include "platform/net/Network.h"
 #include "platform/services/analytics/AnalyticsQueue.h"
 #include "platform/core/Time.h"
+#include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
 
 namespace qv {
@@ -30,6 +31,8 @@ AnalyticsSender analyticsSender;
 void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     for (auto& [key, value] : options.settings) Settings::Override(key, value);
     Network::SetOffline(options.offline);
+    // The desktop ad network takes its fill, latency and reward length from the settings.
+    ads::DesktopAdNetwork::Instance().LoadSettings();
     engine.AddSystem(&pump);
     engine.AddSystem(&analyticsSender);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The platform services a running game needs besides the engine: settings overrides from the command
-// line, the offline switch, and the network completions pumped into the frame.
+// line, the offline switch, the desktop stand-ins of outside services, and the network completions pumped
+// into the frame.
 #include "platform/app/AppOptions.h"
 
 namespace qv {

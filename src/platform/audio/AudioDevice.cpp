@@ -59,7 +59,7 @@ int AudioDevice::AllocateChannel() {
         }
     int n = static_cast<int>(used.size());
     Mix_AllocateChannels(n * 2);
-    used.resize(n * 2, false);
+    used.resize(static_cast<size_t>(n) * 2, false);
     used[n] = true;
     return n;
 }

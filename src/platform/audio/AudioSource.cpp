@@ -7,9 +7,16 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Math.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 
 namespace qv {
+namespace {
+const ProcessStateReset resetListener("AudioListener", [] {
+    AudioListener::volume = 1.0f;
+    AudioListener::pause = false;
+});
+}  // namespace
 
 void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
@@ -68,7 +75,7 @@ void AudioSource::UnPause() {
     paused_ = false;
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot) return;
     int c = AudioDevice::OneShotChannel();
     if (c >= 0 && oneShot->chunk()) {

@@ -25,7 +25,7 @@ public:
     void Stop();
     void Pause();
     void UnPause();
-    void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
     bool isPlaying() const;
     // Seconds into the current clip.
     float time() const;

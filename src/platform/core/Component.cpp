@@ -23,10 +23,16 @@ void Component::SetEnabled(bool e) {
     if (!awoken_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
     if (e && !enabledCalled_) {
         enabledCalled_ = true;
-        OnEnable();
+        {
+            OwnerScope scope(this);
+            OnEnable();
+        }
     } else if (!e && enabledCalled_) {
         enabledCalled_ = false;
-        OnDisable();
+        {
+            OwnerScope scope(this);
+            OnDisable();
+        }
     }
 }
 

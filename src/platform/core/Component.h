@@ -92,6 +92,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    bool hasTimers_ = false;  // a named timer was ever set: destruction then cancels them
+    size_t slot_ = 0;         // index in the engine's component list
 };
 
 // Calls a member function of a component as a named timer: QV_INVOKE(DelayLevelComplete, 4.5f).

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
@@ -20,20 +21,14 @@ Engine* currentEngine = nullptr;
 Engine::Engine(EngineOptions options) : options_(options), tweens_(std::make_unique<TweenManager>()) {
     if (currentEngine) throw std::logic_error("only one Engine may exist at a time");
     currentEngine = this;
-    Time::Reset();
-    SceneManager::sceneLoaded.Clear();
-    SceneManager::sceneUnloaded.Clear();
-    Application::ResetForTests();
+    ProcessState::ResetAll();
     active_ = std::make_unique<Scene>("", -1);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
 }
 
 Engine::~Engine() {
     // Everything still alive gets OnDisable and OnDestroy, as at the end of the app.
-    for (Scene* s : {active_.get(), persistent_.get()}) {
-        std::vector<GameObject*> roots = s->GetRootGameObjects();
-        for (GameObject* r : roots) DestroyObjectNow(r);
-    }
+    for (Scene* s : {active_.get(), persistent_.get()}) UnloadObjects(*s);
     routines_.StopAll();
     tweens_->KillAll();
     active_.reset();
@@ -61,6 +56,13 @@ std::vector<GameObject*> Engine::AllObjects() const {
     return out;
 }
 
+GameObject* Engine::FirstObject(const std::function<bool(GameObject&)>& stop) const {
+    for (const Scene* s : {active_.get(), persistent_.get()})
+        for (auto& o : s->objects())
+            if (stop(*o)) return o.get();
+    return nullptr;
+}
+
 void Engine::AddSystem(EngineSystem* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
@@ -68,7 +70,10 @@ void Engine::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
 
 // ---- components -------------------------------------------------------------------------------
 
-void Engine::RegisterComponent(Component* c) { components_.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+    c->slot_ = components_.size();
+    components_.push_back(c);
+}
 
 void Engine::ActivateComponent(Component* c) {
     if (c->destroyed_) return;
@@ -82,19 +87,28 @@ void Engine::ActivateComponent(Component* c) {
         }
         c->awakePending_ = false;
         c->awoken_ = true;
-        c->Awake();
+        {
+            OwnerScope scope(c);
+            c->Awake();
+        }
         if (c->destroyed_) return;
     }
     if (c->enabled_ && !c->enabledCalled_ && c->gameObject_->activeInHierarchy()) {
         c->enabledCalled_ = true;
-        c->OnEnable();
+        {
+            OwnerScope scope(c);
+            c->OnEnable();
+        }
     }
 }
 
 void Engine::DeactivateComponent(Component* c) {
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        {
+            OwnerScope scope(c);
+            c->OnDisable();
+        }
     }
     routines_.StopAllOf(c);
 }
@@ -104,6 +118,7 @@ void Engine::EndConstruction() {
     std::vector<Component*> pending;
     pending.swap(pendingAwake_);
     std::vector<std::shared_ptr<LifeToken>> tokens;
+    tokens.reserve(pending.size());
     for (Component* c : pending) tokens.push_back(c->lifeToken());
     for (size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];
@@ -123,16 +138,16 @@ void Engine::QueueDestroy(GameObject* go, float delay) {
     }
     if (go->destroyPending_) return;
     go->destroyPending_ = true;
-    destroyQueue_.push_back(go);
+    destroyQueue_.emplace_back(go, go->lifeToken());
 }
 
 void Engine::QueueDestroy(Component* c) {
     if (!c || c->destroyPending_ || c->destroyed_) return;
     c->destroyPending_ = true;
-    componentDestroyQueue_.push_back(c);
+    componentDestroyQueue_.emplace_back(c, c->lifeToken());
 }
 
-void Engine::DestroyObjectNow(GameObject* go) {
+void Engine::DestroyObjectNow(GameObject* go, bool release) {
     std::vector<GameObject*> subtree{go};
     for (size_t i = 0; i < subtree.size(); ++i)
         for (Transform* c : subtree[i]->transform_.children()) subtree.push_back(&c->gameObject());
@@ -144,7 +159,10 @@ void Engine::DestroyObjectNow(GameObject* go) {
     for (Component* c : comps)
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
-            c->OnDisable();
+            {
+                OwnerScope scope(c);
+                c->OnDisable();
+            }
         }
     for (Component* c : comps) Retire(c);
     if (Transform* p = go->transform_.parent_) std::erase(p->children_, &go->transform_);
@@ -156,18 +174,30 @@ void Engine::DestroyObjectNow(GameObject* go) {
         g->transform_.parent_ = nullptr;
         g->MarkDead();
         for (auto& c : g->components_) c->MarkDead();
-        std::unique_ptr<GameObject> owned = g->scene_->Take(g);
-        owned.reset();
+        if (release) {
+            std::unique_ptr<GameObject> owned = g->scene_->Take(g);
+            owned.reset();
+        }
     }
 }
 
+void Engine::UnloadObjects(Scene& scene) {
+    // Root by root, as a single Destroy of each would, but the memory goes in one sweep at the end.
+    for (GameObject* r : scene.GetRootGameObjects())
+        if (r->alive()) DestroyObjectNow(r, false);
+    scene.ReleaseAll();
+}
+
 void Engine::Retire(Component* c) {
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) {
+        OwnerScope scope(c);
+        c->OnDestroy();
+    }
     c->destroyed_ = true;
-    routines_.StopAllOf(c);
-    CancelTimers(c, nullptr);
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    std::erase(pendingAwake_, c);
+    routines_.StopAllFor(c);
+    if (c->hasTimers_) CancelTimers(c, nullptr);
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) components_[c->slot_] = nullptr;
+    if (c->awakePending_) std::erase(pendingAwake_, c);
     compactNeeded_ = true;
 }
 
@@ -175,7 +205,10 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        {
+            OwnerScope scope(c);
+            c->OnDisable();
+        }
     }
     Retire(c);
     GameObject* go = c->gameObject_;
@@ -189,18 +222,14 @@ void Engine::ProcessDestroyQueue() {
     std::erase_if(delayedDestroy_, [](auto& d) { return !d.token->alive || d.go->destroyPending_; });
     // Destroying may queue more (OnDestroy calling Destroy): keep going until the queues are empty.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Component*> cq;
-        cq.swap(componentDestroyQueue_);
-        std::vector<std::shared_ptr<LifeToken>> ct;
-        for (auto* c : cq) ct.push_back(c->lifeToken());
-        for (size_t i = 0; i < cq.size(); ++i)
-            if (ct[i]->alive) DestroyComponentNow(cq[i]);
-        std::vector<GameObject*> q;
-        q.swap(destroyQueue_);
-        std::vector<std::shared_ptr<LifeToken>> t;
-        for (auto* g : q) t.push_back(g->lifeToken());
-        for (size_t i = 0; i < q.size(); ++i)
-            if (t[i]->alive) DestroyObjectNow(q[i]);
+        auto cq = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& [c, token] : cq)
+            if (token->alive) DestroyComponentNow(c);
+        auto q = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& [g, token] : q)
+            if (token->alive) DestroyObjectNow(g);
     }
     Compact();
 }
@@ -208,6 +237,7 @@ void Engine::ProcessDestroyQueue() {
 void Engine::Compact() {
     if (!compactNeeded_) return;
     std::erase(components_, static_cast<Component*>(nullptr));
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
     compactNeeded_ = false;
 }
 
@@ -221,7 +251,10 @@ void Engine::MoveToPersistent(GameObject* root) {
 
 // ---- timers ---------------------------------------------------------------------------------------
 
-void Engine::AddTimer(Timer t) { timers_.push_back(std::move(t)); }
+void Engine::AddTimer(Timer t) {
+    if (t.owner) t.owner->hasTimers_ = true;
+    timers_.push_back(std::move(t));
+}
 
 bool Engine::HasTimer(const Component* owner, const std::string* name) const {
     for (auto& t : timers_)
@@ -241,12 +274,14 @@ void Engine::RunTimers() {
         if (timers_[i].cancelled) continue;
         if (Time::frameCount <= timers_[i].frame || Time::time < timers_[i].due - 1e-9) continue;
         std::function<void()> fn = timers_[i].fn;  // the call may add timers and move the vector
+        Component* owner = timers_[i].owner;
         if (timers_[i].repeat < 0) {
             timers_[i].cancelled = true;
         } else {
             timers_[i].due += timers_[i].repeat;
             timers_[i].frame = Time::frameCount;
         }
+        OwnerScope scope(owner);
         fn();
     }
     std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
@@ -306,7 +341,7 @@ void Engine::SwitchScene(const SceneManager::Definition& def) {
     // The old scene's objects get OnDisable and OnDestroy, then the scene-unloaded event.
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::make_unique<Scene>(def.name, def.buildIndex);
-    for (GameObject* r : old->GetRootGameObjects()) DestroyObjectNow(r);
+    UnloadObjects(*old);
     for (auto* s : systems_) s->OnSceneUnloading(*old);
     old->loaded_ = false;
     SceneManager::sceneUnloaded.Invoke(*old);
@@ -329,7 +364,10 @@ void Engine::RunStarts() {
         if (!c || c->started_ || !c->awoken_ || c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy())
             continue;
         c->started_ = true;
-        c->Start();
+        {
+            OwnerScope scope(c);
+            c->Start();
+        }
     }
 }
 
@@ -352,7 +390,10 @@ void Engine::RunFixedSteps() {
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
             if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-                c->FixedUpdate();
+                {
+                    OwnerScope scope(c);
+                    c->FixedUpdate();
+                }
         }
         for (auto* s : std::vector<EngineSystem*>(systems_)) s->FixedStep(Time::fixedDeltaTime);
         Time::inFixedTimeStep = false;
@@ -364,7 +405,10 @@ void Engine::RunUpdates() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy()) c->Update();
+        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
+            OwnerScope scope(c);
+            c->Update();
+        }
     }
 }
 
@@ -373,7 +417,10 @@ void Engine::RunLateUpdates() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-            c->LateUpdate();
+            {
+                OwnerScope scope(c);
+                c->LateUpdate();
+            }
     }
 }
 
@@ -409,20 +456,29 @@ void Engine::SetApplicationPaused(bool paused) {
     paused_ = paused;
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+            OwnerScope scope(c);
+            c->OnApplicationPause(paused);
+        }
 }
 
 void Engine::SetApplicationFocus(bool focused) {
     Application::isFocused = focused;
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationFocus(focused);
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+            OwnerScope scope(c);
+            c->OnApplicationFocus(focused);
+        }
 }
 
 void Engine::NotifyApplicationQuit() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationQuit();
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) {
+            OwnerScope scope(c);
+            c->OnApplicationQuit();
+        }
 }
 
 }  // namespace qv

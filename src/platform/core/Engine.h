@@ -51,7 +51,11 @@ public:
 
     Scene& activeScene();
     Scene& persistentScene();
+    // A copy of the list of every object of the loaded scenes (active scene first); prefer FirstObject.
     std::vector<GameObject*> AllObjects() const;
+    // Visits the objects of the loaded scenes in the order of AllObjects, without copying the list, until
+    // `stop` returns true; returns that object (or null). `stop` must not create or destroy objects.
+    GameObject* FirstObject(const std::function<bool(GameObject&)>& stop) const;
     Scene& sceneForNewObjects();
 
     void AddSystem(EngineSystem* system);
@@ -105,7 +109,9 @@ private:
     void ProcessDestroyQueue();
     void ProcessSceneRequests();
     void SwitchScene(const SceneManager::Definition& def);
-    void DestroyObjectNow(GameObject* go);
+    // release: the object leaves its scene now (false: its scene frees it later, with all the others).
+    void DestroyObjectNow(GameObject* go, bool release = true);
+    void UnloadObjects(Scene& scene);
     void DestroyComponentNow(Component* c);
     // OnDestroy, then the component leaves the frame: routines, timers and update lists.
     void Retire(Component* c);
@@ -127,8 +133,9 @@ private:
         double due;
     };
     std::vector<DelayedDestroy> delayedDestroy_;
-    std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    // With their life tokens: a queued object may be freed first (its scene unloads).
+    std::vector<std::pair<GameObject*, std::shared_ptr<struct LifeToken>>> destroyQueue_;
+    std::vector<std::pair<Component*, std::shared_ptr<struct LifeToken>>> componentDestroyQueue_;
     struct LoadRequest {
         std::string name;
         std::shared_ptr<AsyncOperation> op;

@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,11 +22,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     Engine& e = Engine::current();
     e.RegisterComponent(raw);
-    if (e.constructing()) {
-        e.ActivateComponent(raw);  // queues it until the builder returns
-    } else if (activeInHierarchy_) {
-        e.ActivateComponent(raw);
-    }
+    // While a builder runs this queues the component until the builder returns.
+    if (e.constructing() || activeInHierarchy_) e.ActivateComponent(raw);
 }
 
 void GameObject::RefreshActive(bool parentActive, std::vector<Component*>& on, std::vector<Component*>& off) {
@@ -83,33 +81,36 @@ void GameObject::SetParentInternal(Transform* newParent, bool worldPositionStays
 }
 
 GameObject* GameObject::Find(const std::string& nameOrPath) {
-    std::string path = nameOrPath;
-    if (!path.empty() && path[0] == '/') path = path.substr(1);
-    auto objects = Engine::current().AllObjects();
+    std::string_view path = nameOrPath;
+    if (!path.empty() && path[0] == '/') path.remove_prefix(1);
     size_t slash = path.find('/');
-    if (slash == std::string::npos) {
-        for (GameObject* go : objects)
-            if (go->activeInHierarchy_ && go->name == path) return go;
-        return nullptr;
+    if (slash == std::string_view::npos) {
+        return Engine::current().FirstObject(
+            [path](GameObject& go) { return go.activeInHierarchy_ && go.name == path; });
     }
-    std::string first = path.substr(0, slash), rest = path.substr(slash + 1);
-    for (GameObject* go : objects) {
-        if (go->transform_.parent() || go->name != first) continue;
-        if (Transform* t = go->transform_.Find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
-    }
-    return nullptr;
+    std::string_view first = path.substr(0, slash);
+    std::string rest(path.substr(slash + 1));
+    GameObject* found = nullptr;
+    Engine::current().FirstObject([&](GameObject& go) {
+        if (go.transform_.parent() || go.name != first) return false;
+        Transform* t = go.transform_.Find(rest);
+        if (!t || !t->gameObject().activeInHierarchy_) return false;
+        found = &t->gameObject();
+        return true;
+    });
+    return found;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-    for (GameObject* go : Engine::current().AllObjects())
-        if (go->activeInHierarchy_ && go->tag == tag) return go;
-    return nullptr;
+    return Engine::current().FirstObject([&](GameObject& go) { return go.activeInHierarchy_ && go.tag == tag; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
-    for (GameObject* go : Engine::current().AllObjects())
-        if (go->activeInHierarchy_ && go->tag == tag) out.push_back(go);
+    Engine::current().FirstObject([&](GameObject& go) {
+        if (go.activeInHierarchy_ && go.tag == tag) out.push_back(&go);
+        return false;
+    });
     return out;
 }
 

@@ -102,6 +102,7 @@ private:
     void RefreshActive(bool parentActive, std::vector<Component*>& turnedOn, std::vector<Component*>& turnedOff);
 
     Scene* scene_;
+    size_t slot_ = 0;  // index in its scene's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
@@ -147,17 +148,21 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 namespace qv {
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (GameObject* go : Engine::current().AllObjects())
-        if (includeInactive || go->activeInHierarchy())
-            if (auto* c = go->GetComponent<T>()) return c;
-    return nullptr;
+    T* found = nullptr;
+    Engine::current().FirstObject([&](GameObject& go) {
+        if (includeInactive || go.activeInHierarchy()) found = go.GetComponent<T>();
+        return found != nullptr;
+    });
+    return found;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (GameObject* go : Engine::current().AllObjects())
-        if (includeInactive || go->activeInHierarchy())
-            for (auto* c : go->GetComponents<T>()) out.push_back(c);
+    Engine::current().FirstObject([&](GameObject& go) {
+        if (includeInactive || go.activeInHierarchy())
+            for (auto* c : go.GetComponents<T>()) out.push_back(c);
+        return false;
+    });
     return out;
 }
 }  // namespace qv

@@ -1,12 +1,13 @@
 #pragma once
 // Base of everything that lives in a scene (game objects and components). Each object carries a
 // shared "alive" token so that weak references can tell when it has been destroyed.
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace qv {
 
-struct LifeToken {
+struct LifeToken : std::enable_shared_from_this<LifeToken> {
     bool alive = true;
 };
 
@@ -26,6 +27,27 @@ protected:
 
 private:
     std::shared_ptr<LifeToken> life_;
+};
+
+// The object on whose behalf code runs right now: the component whose lifecycle hook, routine, timer,
+// contact or pointer callback is executing, or the owner of the event handler being called. Callbacks
+// registered without an explicit owner are bound to it, so a handler set up by a component cannot run
+// after that component is destroyed. `OwnerScope none(nullptr);` registers unowned handlers on purpose.
+class OwnerScope {
+public:
+    explicit OwnerScope(const Object* owner) : OwnerScope(owner ? owner->lifeToken().get() : nullptr) {}
+    explicit OwnerScope(LifeToken* owner) : previous_(current_) { current_ = owner; }
+    explicit OwnerScope(std::nullptr_t) : OwnerScope(static_cast<LifeToken*>(nullptr)) {}
+    ~OwnerScope() { current_ = previous_; }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+    // The life token of the current owner, or null outside any owner's code.
+    static std::shared_ptr<LifeToken> currentToken() { return current_ ? current_->shared_from_this() : nullptr; }
+
+private:
+    LifeToken* previous_;
+    static inline thread_local LifeToken* current_ = nullptr;
 };
 
 // A weak handle to a scene object or component: reads as empty once its target is destroyed.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -78,10 +79,19 @@ RoutineScheduler::~RoutineScheduler() { StopAll(); }
 RoutineHandle RoutineScheduler::Start(Routine r, Component* owner) {
     Routine::Handle h = r.release();
     if (!h) return {};
-    h.promise().owner = owner;
-    h.promise().scheduler = this;
-    RoutineHandle handle(h.promise().state);
-    entries_.push_back(std::make_unique<Entry>(Entry{h, owner, false}));
+    auto& p = h.promise();
+    p.owner = owner;
+    p.scheduler = this;
+    RoutineHandle handle(p.state);
+    // A member routine of an object that is already gone never starts.
+    if (p.selfLife && !p.selfLife->alive) {
+        p.state->cancelled = true;
+        h.destroy();
+        return handle;
+    }
+    entries_.push_back(std::make_unique<Entry>(Entry{h, owner, p.self, false}));
+    Track(static_cast<const Object*>(owner), 1);
+    Track(p.self, 1);
     Step(entries_.size() - 1);
     return handle;
 }
@@ -105,8 +115,15 @@ void RoutineScheduler::Step(size_t index) {
     Entry* e = entries_[index].get();
     auto& p = e->handle.promise();
     if (p.state->cancelled || p.state->done) return;
+    if (p.selfLife && !p.selfLife->alive) {
+        p.state->cancelled = true;
+        return;
+    }
     e->running = true;
-    e->handle.resume();
+    {
+        OwnerScope scope(e->owner);
+        e->handle.resume();
+    }
     e->running = false;
     if (e->handle.done()) p.state->done = true;
 }
@@ -137,15 +154,33 @@ void RoutineScheduler::Reap() {
         auto& st = *e->handle.promise().state;
         if (e->running || !(st.done || st.cancelled)) return false;
         dead.push_back(e->handle);
+        Track(static_cast<const Object*>(e->owner), -1);
+        Track(e->self, -1);
         return true;
     });
     // Destroying a frame runs the destructors of its locals, which may stop other routines.
     for (auto h : dead) h.destroy();
 }
 
+void RoutineScheduler::Track(const Object* key, int delta) {
+    if (!key) return;
+    auto it = refs_.try_emplace(key, 0).first;
+    it->second += delta;
+    if (it->second <= 0) refs_.erase(it);
+}
+
 void RoutineScheduler::StopAllOf(const Component* owner) {
+    if (!Tracked(static_cast<const Object*>(owner))) return;
     for (auto& e : entries_)
         if (e->owner == owner) e->handle.promise().state->cancelled = true;
+    Reap();
+}
+
+void RoutineScheduler::StopAllFor(const Object* object) {
+    if (!Tracked(object)) return;
+    for (auto& e : entries_)
+        if (e->self == object || static_cast<const Object*>(e->owner) == object)
+            e->handle.promise().state->cancelled = true;
     Reap();
 }
 

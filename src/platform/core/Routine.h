@@ -13,12 +13,17 @@
 //
 // A routine runs at once up to its first wait. Every wait except EndOfFrame resumes in a later frame,
 // in the routine phase after Update. A routine ends when its component is destroyed or its object is
-// deactivated, and does not resume on re-activation.
+// deactivated, and does not resume on re-activation. A member routine of a scene object or component
+// (`Routine Mover::Slide()`) also belongs to that object: it ends when the object is destroyed, even
+// when another component started it. So does a free routine whose first parameter is such an object.
 #include <coroutine>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
+
+#include "platform/core/Object.h"
 
 namespace qv {
 
@@ -49,6 +54,15 @@ public:
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
         Component* owner = nullptr;
         RoutineScheduler* scheduler = nullptr;
+        // The object a member routine runs on (its `*this`), which it must not outlive.
+        const Object* self = nullptr;
+        std::shared_ptr<LifeToken> selfLife;
+
+        promise_type() = default;
+        // For a member coroutine the first argument is the object itself.
+        template <class Self, class... Rest>
+            requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
+        explicit promise_type(Self& s, Rest&&...) : self(&s), selfLife(s.lifeToken()) {}
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -161,7 +175,10 @@ public:
     void ResumeDue();
     // Resumes routines waiting for the end of the frame.
     void ResumeEndOfFrame();
+    // Routines started by `owner`.
     void StopAllOf(const Component* owner);
+    // Routines started by `object` or running on it (its member routines).
+    void StopAllFor(const Object* object);
     void Stop(const RoutineHandle& h);
     void StopAll();
     size_t count() const;
@@ -170,13 +187,19 @@ private:
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;
+        const Object* self = nullptr;
         bool running = false;
     };
+    void Track(const Object* key, int delta);
+    bool Tracked(const Object* key) const { return key && refs_.count(key) != 0; }
     void Resume(bool endOfFrame);
     void Step(size_t index);
     void Reap();
     bool IsDue(const WaitCondition& w, bool endOfFrame) const;
     std::vector<std::unique_ptr<Entry>> entries_;
+    // How many entries each starter or self has, so that retiring a component with no routines
+    // does not scan them all.
+    std::unordered_map<const Object*, int> refs_;
     bool iterating_ = false;
 };
 

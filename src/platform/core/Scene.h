@@ -10,11 +10,14 @@
 namespace qv {
 
 class GameObject;
+class Scene;
 
 // Something an engine layer keeps per scene (its physics world, its render lists...).
 class SceneExtension {
 public:
     virtual ~SceneExtension() = default;
+    // `object` (one object, not its children) is moving from this extension's scene to `to`.
+    virtual void OnObjectMoved(GameObject& object, Scene& to) {}
 };
 
 class Scene {
@@ -30,7 +33,11 @@ public:
 
     GameObject& CreateGameObject(const std::string& name);
     std::vector<GameObject*> GetRootGameObjects() const;
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // In creation order (objects moved in from another scene come last).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const {
+        if (holes_) Compact();
+        return objects_;
+    }
 
     template <class T>
     T* GetExtension() const {
@@ -51,11 +58,16 @@ private:
     friend class GameObject;
     std::unique_ptr<GameObject> Take(GameObject* go);
     void Adopt(std::unique_ptr<GameObject> go);
+    // Frees every object at once (their components have been retired already).
+    void ReleaseAll();
+    void Compact() const;
 
     std::string name_;
     int buildIndex_;
     bool loaded_ = true;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    // Removal leaves a hole (O(1)); holes are squeezed out on the next read.
+    mutable std::vector<std::unique_ptr<GameObject>> objects_;
+    mutable size_t holes_ = 0;
     std::map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
 };
 

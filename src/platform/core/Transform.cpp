@@ -120,7 +120,7 @@ Transform* Transform::Find(const std::string& path) const {
 
 std::string Transform::path() const {
     std::string p = owner_->name;
-    for (Transform* t = parent_; t; t = t->parent_) p = t->owner_->name + "/" + p;
+    for (Transform* t = parent_; t; t = t->parent_) p.insert(0, "/").insert(0, t->owner_->name);
     return p;
 }
 

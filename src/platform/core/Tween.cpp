@@ -53,13 +53,25 @@ float Evaluate(Ease ease, float t) {
 
 void Tween::ApplyAt(float raw) { apply_(Easing::Evaluate(ease_, Mathf::Clamp01(raw))); }
 
+bool Tween::targetAlive() const {
+    if (target_ && !target_->alive) return false;
+    for (auto& l : links_)
+        if (!l->alive) return false;
+    return true;
+}
+
 void Tween::Kill(bool complete) {
     if (killed_) return;
     killed_ = true;
-    if (complete) {
+    // A tween whose target or link is gone has nothing left to complete.
+    if (complete && targetAlive()) {
         bool backwards = loopType_ == LoopType::Yoyo && loops_ > 0 && loops_ % 2 == 0;
         ApplyAt(backwards ? 0.0f : 1.0f);
-        if (onComplete_) onComplete_();
+        std::function<void()> fn = std::move(onComplete_);
+        if (fn && (!completeOwner_ || completeOwner_->alive)) {
+            OwnerScope scope(completeOwner_.get());
+            fn();
+        }
     }
 }
 
@@ -191,19 +203,19 @@ TweenPtr LocalMoveTo(Transform& t, Vector3 to, float duration) {
 
 TweenPtr Float(const Object& target, float from, float to, float duration, std::function<void(float)> setter) {
     setter(from);
-    return Make(target, duration, [from, to, setter](float p) { setter(from + (to - from) * p); });
+    return Make(target, duration, [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); });
 }
 
 TweenPtr Vector2To(const Object& target, Vector2 from, Vector2 to, float duration, std::function<void(Vector2)> setter) {
-    return Make(target, duration, [from, to, setter](float p) { setter(Vector2::LerpUnclamped(from, to, p)); });
+    return Make(target, duration, [from, to, setter = std::move(setter)](float p) { setter(Vector2::LerpUnclamped(from, to, p)); });
 }
 
 TweenPtr Vector3To(const Object& target, Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> setter) {
-    return Make(target, duration, [from, to, setter](float p) { setter(Vector3::LerpUnclamped(from, to, p)); });
+    return Make(target, duration, [from, to, setter = std::move(setter)](float p) { setter(Vector3::LerpUnclamped(from, to, p)); });
 }
 
 TweenPtr ColorTo(const Object& target, Color from, Color to, float duration, std::function<void(Color)> setter) {
-    return Make(target, duration, [from, to, setter](float p) {
+    return Make(target, duration, [from, to, setter = std::move(setter)](float p) {
         setter({from.r + (to.r - from.r) * p, from.g + (to.g - from.g) * p, from.b + (to.b - from.b) * p,
                 from.a + (to.a - from.a) * p});
     });

@@ -1,6 +1,8 @@
 #pragma once
 // Tweens: values moved over time with an ease curve, a delay and loops, in scaled time unless made
-// independent of it. A tween whose target is destroyed is killed with it.
+// independent of it. A tween whose target is destroyed is killed with it; so is a tween linked to an
+// object (SetLink) when that object dies, without completing. OnComplete belongs to an owner (given, or
+// the component whose code is running when it is set) and is not called once that owner is destroyed.
 //
 //   Tweens::ScaleFrom(t, Vector3::zero(), 0.5f)->SetDelay(0.15f * i).SetEase(Ease::OutBack);
 //   Tweens::LocalRotateTo(t, {0, 0, 360}, 2)->SetLoops(-1, LoopType::Yoyo);
@@ -32,8 +34,19 @@ public:
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
     // true: runs on unscaled time and keeps moving while the game is paused.
     Tween& SetUpdate(bool independentOfTimeScale) { unscaled_ = independentOfTimeScale; return *this; }
-    Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
+    Tween& OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        completeOwner_ = OwnerScope::currentToken();
+        return *this;
+    }
+    Tween& OnComplete(const Object& owner, std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        completeOwner_ = owner.lifeToken();
+        return *this;
+    }
     Tween& SetTarget(const Object& target) { target_ = target.lifeToken(); return *this; }
+    // The tween is killed, without completing, when `object` is destroyed (as it is with its target).
+    Tween& SetLink(const Object& object) { links_.push_back(object.lifeToken()); return *this; }
 
     void Kill(bool complete = false);
     bool isActive() const { return !killed_; }
@@ -43,7 +56,7 @@ public:
     // For the factories below: `apply(p)` gets the eased progress (0 start, 1 end, may overshoot).
     Tween(float duration, std::function<void(float)> apply) : duration_(duration), apply_(std::move(apply)) {}
     void Advance(float scaledDt, float unscaledDt);
-    bool targetAlive() const { return !target_ || target_->alive; }
+    bool targetAlive() const;
     const LifeToken* targetId() const { return target_.get(); }
 
 private:
@@ -51,7 +64,9 @@ private:
     float duration_;
     std::function<void(float)> apply_;
     std::function<void()> onComplete_;
+    std::shared_ptr<LifeToken> completeOwner_;  // null: unowned
     std::shared_ptr<LifeToken> target_;
+    std::vector<std::shared_ptr<LifeToken>> links_;
     float delay_ = 0.0f;
     float elapsed_ = 0.0f;
     int loops_ = 1;

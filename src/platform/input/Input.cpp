@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 
 namespace qv {
@@ -303,5 +304,10 @@ void Input::Reset() {
     std::lock_guard lock(s.mutex);
     s.Clear();
 }
+
+namespace {
+// Keys, buttons, pointers and queued events of the last run.
+const ProcessStateReset resetInput("Input", [] { Input::Reset(); });
+}  // namespace
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -28,7 +29,7 @@ void InitCurlOnce() {
 }
 
 long Milliseconds(double seconds) {
-    return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0;
+    return seconds > 0 ? std::lround(seconds * 1000.0) : 0;
 }
 
 std::string SystemError(const char* what) {
@@ -161,7 +162,7 @@ void HttpClientCore::Run() {
             std::lock_guard lock(mutex_);
             fresh.swap(incoming_);
         }
-        for (auto& request : fresh) Start(std::move(request));
+        for (auto& request : fresh) Start(request);
         fresh.clear();
         DropAborted();
         int running = 0;
@@ -178,7 +179,7 @@ void HttpClientCore::Run() {
     multi_ = nullptr;
 }
 
-void HttpClientCore::Start(std::shared_ptr<HttpRequest> request) {
+void HttpClientCore::Start(const std::shared_ptr<HttpRequest>& request) {
     if (request->claimed_.load(std::memory_order_acquire)) return;  // a GET aborted before it started
     if (request->abortRequested_.load(std::memory_order_acquire)) {
         FailEarly(request, kAborted);

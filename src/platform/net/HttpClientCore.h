@@ -49,7 +49,7 @@ private:
         HttpCompletion callback;
     };
 
-    void Start(std::shared_ptr<HttpRequest> request);
+    void Start(const std::shared_ptr<HttpRequest>& request);
     void DropAborted();
     void CollectFinished();
     void Finish(Transfer& transfer, int curlCode);

@@ -12,7 +12,7 @@ struct HttpOptions {
     // Time allowed to establish the connection (name look-up, TCP, TLS).
     double connectTimeoutSeconds = 10.0;
     // Largest accepted body in bytes; a larger one fails as a network error "body too large". 0 = no limit.
-    std::size_t maxBodyBytes = 64u * 1024u * 1024u;
+    std::size_t maxBodyBytes = std::size_t{64} * 1024 * 1024;
     bool followRedirects = true;
     int maxRedirects = 10;
 };

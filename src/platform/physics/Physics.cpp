@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace qv {
 
 namespace {
+// Settings a run (a scene, a test) may change.
+const ProcessStateReset resetPhysics("Physics settings", [] {
+    Physics::gravity = {0.0f, -9.81f, 0.0f};
+    Physics::defaultSolverIterations = 10;
+    Physics::queriesHitTriggers = true;
+});
 template <class F>
 void ForEachWorld(F&& f) {
     if (!Engine::exists()) return;

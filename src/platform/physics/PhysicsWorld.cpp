@@ -221,6 +221,7 @@ void PhysicsWorld::Clear() {
     for (auto* w : whs) wheelTokens.push_back(w->lifeToken());
     for (auto* j : jts) jointTokens.push_back(j->lifeToken());
     std::vector<std::pair<Vector3, Vector3>> motion;  // bodies that move to another world keep moving
+    motion.reserve(bods.size());
     for (auto* b : bods) motion.emplace_back(b->velocity(), b->angularVelocity());
     for (auto* j : jts) Remove(j);
     for (auto* c : cols) RemoveCollider(c, false);
@@ -901,6 +902,7 @@ void PhysicsWorld::DeliverOne(const Event& e) {
                 if (!token->alive || !comp->enabled() || comp->destroyPending() || !go->activeInHierarchy())
                     continue;
                 if (!other->alive()) return;
+                OwnerScope scope(comp);  // handlers it registers are its own
                 if (e.trigger) {
                     if (e.enter)
                         comp->OnTriggerEnter(*other);

@@ -4,31 +4,18 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneRegistry.h"
 #include "platform/render/Screen.h"
 
 namespace qv {
-namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> list;
-    return list;
-}
-}  // namespace
 
-void Camera::OnEnable() {
-    auto& r = Registry();
-    std::erase(r, this);
-    r.push_back(this);
-}
-void Camera::OnDisable() {
-    std::erase(Registry(), this);
-}
-const std::vector<Camera*>& Camera::allCameras() {
-    return Registry();
-}
+void Camera::OnEnable() { SceneRegistry<Camera>::Add(this); }
+void Camera::OnDisable() { SceneRegistry<Camera>::Remove(this); }
+const std::vector<Camera*>& Camera::allCameras() { return SceneRegistry<Camera>::All(); }
 
 Camera* Camera::main() {
     Camera* best = nullptr;
-    for (Camera* c : Registry())
+    for (Camera* c : SceneRegistry<Camera>::All())
         if (c->isActiveAndEnabled() && (!best || c->depth >= best->depth)) best = c;
     return best;
 }

@@ -1,5 +1,6 @@
 #include "platform/render/DebugLines.h"
 
+#include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 
 namespace qv {
@@ -22,6 +23,11 @@ const std::vector<DebugLines::Line>& DebugLines::lines() {
 
 void DebugLines::Clear() {
     lines_.clear();
+    frame_ = -1;
 }
+
+namespace {
+const ProcessStateReset resetDebugLines("DebugLines", [] { DebugLines::Clear(); });
+}  // namespace
 
 }  // namespace qv

@@ -1,25 +1,14 @@
 #include "platform/render/Light.h"
 
-#include <algorithm>
+#include "platform/core/SceneRegistry.h"
 
 namespace qv {
-namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> list;
-    return list;
-}
-}  // namespace
 
-void Light::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
-void Light::OnDisable() {
-    std::erase(Registry(), this);
-}
+void Light::OnEnable() { SceneRegistry<Light>::Add(this); }
+void Light::OnDisable() { SceneRegistry<Light>::Remove(this); }
 
 Light* Light::main() {
-    for (Light* l : Registry())
+    for (Light* l : SceneRegistry<Light>::All())
         if (l->isActiveAndEnabled()) return l;
     return nullptr;
 }

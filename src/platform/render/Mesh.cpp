@@ -190,6 +190,7 @@ std::shared_ptr<Mesh> Mesh::Capsule(float r, float h, int seg) {
         norm.push_back({std::cos(a), std::sin(a)});
     }
     float total = 2 * half + 2 * r;
+    vs.reserve(vs.size() + prof.size());
     for (auto& p : prof) vs.push_back(total > 0 ? (p.y + total / 2) / total : 0);
     Revolve(b, prof, norm, seg, vs);
     return b.Done("Capsule");

@@ -1,27 +1,19 @@
 #include "platform/render/Renderable.h"
 
-#include <algorithm>
-
+#include "platform/core/ProcessState.h"
+#include "platform/core/SceneRegistry.h"
 #include "platform/render/RenderQueue.h"
+#include "platform/render/RenderSettings.h"
 
 namespace qv {
 namespace {
-std::vector<Renderable*>& Registry() {
-    static std::vector<Renderable*> list;
-    return list;
-}
+// Ambient light and fog, which scenes set as they are built.
+const ProcessStateReset resetRenderSettings("RenderSettings", [] { RenderSettings::Reset(); });
 }  // namespace
 
-void Renderable::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
-void Renderable::OnDisable() {
-    std::erase(Registry(), this);
-}
-const std::vector<Renderable*>& Renderable::All() {
-    return Registry();
-}
+void Renderable::OnEnable() { SceneRegistry<Renderable>::Add(this); }
+void Renderable::OnDisable() { SceneRegistry<Renderable>::Remove(this); }
+const std::vector<Renderable*>& Renderable::All() { return SceneRegistry<Renderable>::All(); }
 
 void RenderQueue::Collect() {
     items.clear();

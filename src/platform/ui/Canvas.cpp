@@ -4,17 +4,16 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/SceneRegistry.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace qv {
 namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> list;
-    return list;
-}
 long long nextCreation = 0;
+const ProcessStateReset resetCanvasOrder("Canvas creation order", [] { nextCreation = 0; });
 
 bool IsRoot(const Canvas& c) {
     for (Transform* p = c.transform().parent(); p; p = p->parent())
@@ -47,18 +46,13 @@ void Canvas::Awake() {
     EventSystem::current();
 }
 
-void Canvas::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
+void Canvas::OnEnable() { SceneRegistry<Canvas>::Add(this); }
 
-void Canvas::OnDisable() {
-    std::erase(Registry(), this);
-}
+void Canvas::OnDisable() { SceneRegistry<Canvas>::Remove(this); }
 
 std::vector<Canvas*> Canvas::SortedCanvases() {
     std::vector<Canvas*> out;
-    for (Canvas* c : Registry())
+    for (Canvas* c : SceneRegistry<Canvas>::All())
         if (c->enabled() && c->gameObject().activeInHierarchy() && IsRoot(*c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -52,13 +52,14 @@ GameObject* FindHandler(GameObject* go) {
 template <class H, class F>
 void Execute(GameObject* go, F&& f) {
     if (!go || !go->alive() || !go->activeInHierarchy()) return;
-    std::vector<H*> handlers;
+    std::vector<std::pair<Component*, H*>> handlers;
     for (auto& c : go->components())
         if (auto* h = dynamic_cast<H*>(c.get()); h && c->enabled() && !c->destroyPending())
-            handlers.push_back(h);
+            handlers.emplace_back(c.get(), h);
     Ref<GameObject> keep(go);
-    for (H* h : handlers) {
+    for (auto [c, h] : handlers) {
         if (!keep) return;
+        OwnerScope scope(c);  // handlers it registers are its own
         f(*h);
     }
 }

@@ -55,16 +55,12 @@ void ScrollRect::Clamp() {
     float s = ScaleOf(c->screenMatrix());
     if (s <= 0) return;
     Vector2 shift{0, 0};
-    if (cr.width <= vr.width)
+    if (cr.width <= vr.width || cr.x > vr.x)
         shift.x = vr.x - cr.x;  // short content sits at the left
-    else if (cr.x > vr.x)
-        shift.x = vr.x - cr.x;
     else if (cr.xMax() < vr.xMax())
         shift.x = vr.xMax() - cr.xMax();
-    if (cr.height <= vr.height)
+    if (cr.height <= vr.height || cr.yMax() < vr.yMax())
         shift.y = vr.yMax() - cr.yMax();  // and at the top
-    else if (cr.yMax() < vr.yMax())
-        shift.y = vr.yMax() - cr.yMax();
     else if (cr.y > vr.y)
         shift.y = vr.y - cr.y;
     if (!horizontal) shift.x = 0;

@@ -57,7 +57,9 @@ std::vector<std::string> TextRasterizer::WrapLines(Font& font, const std::string
             while (i <= para.size()) {
                 size_t sp = para.find(' ', i);
                 std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-                std::string trial = current.empty() ? word : current + " " + word;
+                std::string trial = current;
+                if (!trial.empty()) trial += ' ';
+                trial += word;
                 if (font.MeasureWidth(trial, px) <= maxWidth) {
                     current = trial;
                 } else if (font.MeasureWidth(word, px) > maxWidth) {
@@ -103,7 +105,8 @@ std::shared_ptr<Texture> TextRasterizer::Render(Font& font, const std::vector<st
         int y0 = static_cast<int>(i) * advance;
         SDL_LockSurface(s);
         for (int y = 0; y < s->h && y0 + y < height; ++y) {
-            const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            const uint8_t* src =
+                static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
             uint8_t* dst = px8.data() + (static_cast<size_t>(y0 + y) * width + x0) * 4;
             for (int x = 0; x < s->w; ++x) {
                 // Keep the alpha at its strongest where glyph boxes of neighbouring lines overlap.

@@ -24,29 +24,42 @@ struct RewardedOutcomes {
 };
 
 namespace {
-// Runs `fn` on the main thread with the live facade, if the handler still exists by then.
-void OnMainThread(std::shared_ptr<LifeToken> life, std::function<void(PluginManager&)> fn) {
-    MainThread::Call([life, fn] {
-        if (!life->alive) return;
-        if (auto* pm = PluginManager::Instance.get()) fn(*pm);
+// Runs `fn` with the live facade, if there is one.
+void WithFacade(const std::function<void(PluginManager&)>& fn) {
+    if (auto* pm = PluginManager::Instance.get()) fn(*pm);
+}
+
+// Hands an SDK event, raised on any thread, over to the main thread through `post`, where `to` is raised
+// while the handler that owns it lives.
+template <class... A>
+void Forward(ads::AdEvent<A...>& from, std::function<void(std::function<void()>)> post,
+             std::shared_ptr<LifeToken> life, Event<>* to) {
+    from.Add([post = std::move(post), life = std::move(life), to](A...) {
+        post([life, to] {
+            if (life->alive) to->Invoke();
+        });
     });
+}
+
+void ThroughMainThread(std::function<void()> fn) {
+    MainThread::Call(std::move(fn));
 }
 }  // namespace
 
-AdmobHandler_Vorlint::~AdmobHandler_Vorlint() {
-    AdNetworkHandler::Unregister(this);
-}
+AdmobHandler_Vorlint::~AdmobHandler_Vorlint() = default;
 
 void AdmobHandler_Vorlint::Awake() {
     Instance = this;
     rewardedOutcomes_ = std::make_shared<RewardedOutcomes>();
-    AdNetworkHandler::Register(this);
+    registered_ = AdNetworkRegistry::Install(ADS::ADMOB, *this);
 }
 
 void AdmobHandler_Vorlint::Start() {
     ads::MobileAds::Initialize([](ads::InitializationStatus) {});
     interstitial = ads::InterstitialAd::Create(InterstitialAdID);
+    WatchInterstitial();
     rewardBasedVideo = ads::RewardedAd::Create(rewardedVideoAdID);
+    WatchRewarded();
     if (auto* appOpen = AppOpenAdManager::Instance.get()) {
         appOpen->appOpenAdId = AppOpenAdId;
         appOpen->LoadAd();
@@ -69,13 +82,48 @@ void AdmobHandler_Vorlint::Update() {
 
 void AdmobHandler_Vorlint::OnDestroy() {
     ads::AppStateEventNotifier::AppStateChanged.Remove(appStateHandle_);
-    AdNetworkHandler::Unregister(this);
+    registered_.Reset();
     for (auto* view : {&bannerView, &MiniBannerView, &AdaptiveBannerView})
         if (*view) (*view)->Destroy();
 }
 
 void AdmobHandler_Vorlint::Initialize() {
-    if (!interstitial) interstitial = ads::InterstitialAd::Create(InterstitialAdID);
+    if (interstitial) return;
+    interstitial = ads::InterstitialAd::Create(InterstitialAdID);
+    WatchInterstitial();
+}
+
+// The interstitial's load outcomes go through the main-thread queue.
+void AdmobHandler_Vorlint::WatchInterstitial() {
+    Forward(interstitial->OnAdLoaded, ThroughMainThread, lifeToken(), &sdk_.interstitialLoaded);
+    Forward(interstitial->OnAdFailedToLoad, ThroughMainThread, lifeToken(), &sdk_.interstitialFailed);
+}
+
+// The rewarded video's load outcomes go through the main-thread queue; the reward and the close run at the
+// next update, which also comes while the game stands at time scale 0.
+void AdmobHandler_Vorlint::WatchRewarded() {
+    Forward(rewardBasedVideo->OnAdLoaded, ThroughMainThread, lifeToken(), &sdk_.rewardedLoaded);
+    Forward(rewardBasedVideo->OnAdFailedToLoad, ThroughMainThread, lifeToken(), &sdk_.rewardedFailed);
+    auto outcomes = rewardedOutcomes_;
+    auto nextUpdate = [outcomes](std::function<void()> fn) {
+        std::lock_guard guard(outcomes->lock);
+        outcomes->pending.push_back(std::move(fn));
+    };
+    Forward(rewardBasedVideo->OnUserEarnedReward, nextUpdate, lifeToken(), &sdk_.rewardEarned);
+    Forward(rewardBasedVideo->OnAdClosed, nextUpdate, lifeToken(), &sdk_.rewardedClosed);
+}
+
+void AdmobHandler_Vorlint::Expect(PendingOutcome& operation, Event<>& a, std::function<void()> onA,
+                                  Event<>& b, std::function<void()> onB) {
+    operation.End();
+    operation.first = a.ConnectOnce(*this, [&operation, onA = std::move(onA)] {
+        operation.End();
+        onA();
+    });
+    operation.second = b.ConnectOnce(*this, [&operation, onB = std::move(onB)] {
+        operation.End();
+        onB();
+    });
 }
 
 bool AdmobHandler_Vorlint::IsInterstitialReady() const {
@@ -112,52 +160,36 @@ Routine AdmobHandler_Vorlint::RequestInterstitial(RequestPage requestPage) {
 }
 
 void AdmobHandler_Vorlint::SubscribeInterstitialLoad() {
-    auto subs = interstitialLoad_;
-    interstitial->OnAdLoaded.Remove(subs->first.exchange(0));
-    interstitial->OnAdFailedToLoad.Remove(subs->second.exchange(0));
-    std::weak_ptr<ads::InterstitialAd> weak = interstitial;
-    auto life = lifeToken();
-    auto unsubscribe = [weak, subs] {
-        if (auto ad = weak.lock()) {
-            ad->OnAdLoaded.Remove(subs->first.exchange(0));
-            ad->OnAdFailedToLoad.Remove(subs->second.exchange(0));
-        }
-    };
-    subs->first = interstitial->OnAdLoaded.Add([unsubscribe, life] {
-        unsubscribe();
-        OnMainThread(life, [](PluginManager& pm) {
-            if (SceneManager::GetActiveScene().buildIndex() == 0) {
-                if (auto* h = Instance.get()) h->isIntialized = true;
-                pm.OnAdmobInitialized();
-            }
-            pm.lastShown = 0;
-            Debug::LogError("Admob Request Loaded");
-            pm.LoadedAd = ADS::ADMOB;
+    Expect(
+        interstitialLoad_, sdk_.interstitialLoaded,
+        [] {
+            WithFacade([](PluginManager& pm) {
+                if (SceneManager::GetActiveScene().buildIndex() == 0) {
+                    if (auto* h = Instance.get()) h->isIntialized = true;
+                    pm.OnAdmobInitialized();
+                }
+                pm.lastShown = 0;
+                Debug::LogError("Admob Request Loaded");
+                pm.LoadedAd = ADS::ADMOB;
+            });
+        },
+        sdk_.interstitialFailed,
+        [] {
+            WithFacade([](PluginManager& pm) {
+                Debug::LogError("Admob Request Failed");
+                if (SceneManager::GetActiveScene().buildIndex() == 0) {
+                    if (auto* h = Instance.get()) h->isIntialized = true;
+                    pm.OnAdmobInitialized();
+                    return;
+                }
+                pm.AdvanceInterstitialRotation();
+            });
         });
-    });
-    subs->second = interstitial->OnAdFailedToLoad.Add([unsubscribe, life](ads::AdError) {
-        unsubscribe();
-        OnMainThread(life, [](PluginManager& pm) {
-            Debug::LogError("Admob Request Failed");
-            if (SceneManager::GetActiveScene().buildIndex() == 0) {
-                if (auto* h = Instance.get()) h->isIntialized = true;
-                pm.OnAdmobInitialized();
-                return;
-            }
-            pm.AdvanceInterstitialRotation();
-        });
-    });
 }
 
+// The close of an interstitial asks nothing of the policy, which forgot the ad when it asked for the show.
 void AdmobHandler_Vorlint::ShowInterstialAd() {
-    if (!interstitial) return;
-    auto subs = interstitialShow_;
-    interstitial->OnAdClosed.Remove(subs->first.exchange(0));
-    std::weak_ptr<ads::InterstitialAd> weak = interstitial;
-    subs->first = interstitial->OnAdClosed.Add([weak, subs] {
-        if (auto ad = weak.lock()) ad->OnAdClosed.Remove(subs->first.exchange(0));
-    });
-    interstitial->Show();
+    if (interstitial) interstitial->Show();
 }
 
 // ---- Banners --------------------------------------------------------------------------------------
@@ -270,67 +302,36 @@ void AdmobHandler_Vorlint::RequestRewardedVideo() {
 }
 
 void AdmobHandler_Vorlint::SubscribeRewardedLoad() {
-    auto subs = rewardedLoad_;
-    rewardBasedVideo->OnAdLoaded.Remove(subs->first.exchange(0));
-    rewardBasedVideo->OnAdFailedToLoad.Remove(subs->second.exchange(0));
-    std::weak_ptr<ads::RewardedAd> weak = rewardBasedVideo;
-    auto life = lifeToken();
-    auto unsubscribe = [weak, subs] {
-        if (auto ad = weak.lock()) {
-            ad->OnAdLoaded.Remove(subs->first.exchange(0));
-            ad->OnAdFailedToLoad.Remove(subs->second.exchange(0));
-        }
-    };
-    subs->first = rewardBasedVideo->OnAdLoaded.Add([unsubscribe, life] {
-        unsubscribe();
-        OnMainThread(life, [](PluginManager& pm) {
-            Debug::LogError("Admob Rewarded Video Request Loaded");
-            pm.LoadedRewardedAd = ADS::ADMOB;
+    Expect(
+        rewardedLoad_, sdk_.rewardedLoaded,
+        [] {
+            WithFacade([](PluginManager& pm) {
+                Debug::LogError("Admob Rewarded Video Request Loaded");
+                pm.LoadedRewardedAd = ADS::ADMOB;
+            });
+        },
+        sdk_.rewardedFailed,
+        [] {
+            WithFacade([](PluginManager& pm) {
+                Debug::LogError("Admob Rewarded Video Request Failed");
+                pm.AdvanceRewardedRotation();
+            });
         });
-    });
-    subs->second = rewardBasedVideo->OnAdFailedToLoad.Add([unsubscribe, life](ads::AdError) {
-        unsubscribe();
-        OnMainThread(life, [](PluginManager& pm) {
-            Debug::LogError("Admob Rewarded Video Request Failed");
-            pm.AdvanceRewardedRotation();
-        });
-    });
 }
 
 void AdmobHandler_Vorlint::ShowRewardedVideo() {
     if (!rewardBasedVideo) return;
-    auto subs = rewardedShow_;
-    rewardBasedVideo->OnUserEarnedReward.Remove(subs->first.exchange(0));
-    rewardBasedVideo->OnAdClosed.Remove(subs->second.exchange(0));
-    std::weak_ptr<ads::RewardedAd> weak = rewardBasedVideo;
-    auto life = lifeToken();
-    auto unsubscribe = [weak, subs] {
-        if (auto ad = weak.lock()) {
-            ad->OnUserEarnedReward.Remove(subs->first.exchange(0));
-            ad->OnAdClosed.Remove(subs->second.exchange(0));
-        }
-    };
-    // Earning the reward removes the close subscription, so the close that follows is not reported.
-    auto outcomes = rewardedOutcomes_;
-    auto onNextUpdate = [outcomes, life](std::function<void(PluginManager&)> fn) {
-        std::lock_guard guard(outcomes->lock);
-        outcomes->pending.push_back([life, fn] {
-            if (!life->alive) return;
-            if (auto* pm = PluginManager::Instance.get()) fn(*pm);
+    // Earning the reward ends the show, so the close that follows is not reported.
+    Expect(
+        rewardedShow_, sdk_.rewardEarned,
+        [] { WithFacade([](PluginManager& pm) { pm.OnRewardedVideoFinished(); }); }, sdk_.rewardedClosed,
+        [] {
+            WithFacade([](PluginManager& pm) {
+                pm.LoadedRewardedAd = ADS::NONE;
+                pm.RequestRewardedVideoAd();
+                pm.OnRewardVideoMiddleClosed();
+            });
         });
-    };
-    subs->first = rewardBasedVideo->OnUserEarnedReward.Add([unsubscribe, onNextUpdate](ads::Reward) {
-        unsubscribe();
-        onNextUpdate([](PluginManager& pm) { pm.OnRewardedVideoFinished(); });
-    });
-    subs->second = rewardBasedVideo->OnAdClosed.Add([unsubscribe, onNextUpdate] {
-        unsubscribe();
-        onNextUpdate([](PluginManager& pm) {
-            pm.LoadedRewardedAd = ADS::NONE;
-            pm.RequestRewardedVideoAd();
-            pm.OnRewardVideoMiddleClosed();
-        });
-    });
     rewardBasedVideo->Show();
 }
 

@@ -2,12 +2,12 @@
 // The AdMob handler: owns the ad objects (one interstitial, one rewarded video, three banner views),
 // starts the SDK and the app-open ads, carries out the policy's requests and reports every outcome back
 // to the policy on the main thread.
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/services/ads/AdTypes.h"
 #include "plugin/core/AdNetworkHandler.h"
@@ -71,25 +71,38 @@ public:
     void HideBanner(BannerType type) override;
 
 private:
-    // Subscriptions of one operation, shared with the SDK's thread that removes them.
-    struct Subscriptions {
-        std::atomic<int> first{0};
-        std::atomic<int> second{0};
+    // The SDK's events once handed over to the main thread. Each operation (a load, a show) listens to its
+    // possible outcomes with one-shot handlers owned by this component.
+    struct SdkEvents {
+        Event<> interstitialLoaded, interstitialFailed;
+        Event<> rewardedLoaded, rewardedFailed, rewardEarned, rewardedClosed;
     };
+    // One operation in flight: the first of its outcomes to arrive ends it and drops the other, so each
+    // request or show reports at most one outcome.
+    struct PendingOutcome {
+        Connection first, second;
+        void End() {
+            first.Disconnect();
+            second.Disconnect();
+        }
+    };
+    void Expect(PendingOutcome& operation, Event<>& a, std::function<void()> onA, Event<>& b,
+                std::function<void()> onB);
+    void WatchInterstitial();
+    void WatchRewarded();
     void SubscribeInterstitialLoad();
     void SubscribeRewardedLoad();
     void ShowBannerOfKind(std::shared_ptr<ads::BannerView>& view, ads::AdPosition& previous, bool allowed,
                           ads::AdSize size, ads::AdPosition adPosition);
 
-    std::shared_ptr<Subscriptions> interstitialLoad_ = std::make_shared<Subscriptions>();
-    std::shared_ptr<Subscriptions> interstitialShow_ = std::make_shared<Subscriptions>();
-    std::shared_ptr<Subscriptions> rewardedLoad_ = std::make_shared<Subscriptions>();
-    std::shared_ptr<Subscriptions> rewardedShow_ = std::make_shared<Subscriptions>();
+    SdkEvents sdk_;
+    PendingOutcome interstitialLoad_, rewardedLoad_, rewardedShow_;
     int appStateHandle_ = 0;
+    // In the ad-network registry under ADS::ADMOB while the component lives.
+    ServiceInstallation registered_;
     // Rewarded outcomes handed over from the SDK's thread, run at the next frame's update: unlike the
     // main-thread queue this also runs while the game stands at time scale 0, so a reward earned under the
     // pause screen reaches the game (and un-pauses it) at once.
-    void CallOnNextUpdate(std::function<void()> fn);
     std::shared_ptr<struct RewardedOutcomes> rewardedOutcomes_;
 };
 

@@ -15,7 +15,8 @@ void AppOpenAdManager::LoadAd() {
     auto life = lifeToken();
     ads::AppOpenAd::Load(
         appOpenAdId, ads::ScreenOrientation::Portrait, ads::AdRequest{},
-        [this, life](std::shared_ptr<ads::AppOpenAd> loaded, std::optional<ads::AdError> error) {
+        [this, life](const std::shared_ptr<ads::AppOpenAd>& loaded,
+                     const std::optional<ads::AdError>& error) {
             // The answer comes on the SDK's thread; the manager's state is the main thread's.
             MainThread::Call([this, life, loaded, error] {
                 if (!life->alive) return;
@@ -35,7 +36,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     auto life = lifeToken();
     auto shown = ad;
     auto onMain = [life](std::function<void(AppOpenAdManager&)> fn) {
-        return [life, fn] {
+        return [life, fn = std::move(fn)] {
             if (life->alive)
                 if (auto* m = Instance.get()) fn(*m);
         };
@@ -50,7 +51,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     shown->OnAdImpressionRecorded += [onMain] {
         MainThread::Call(onMain([](AppOpenAdManager&) { Debug::Log("Recorded ad impression"); }));
     };
-    shown->OnAdPaid += [onMain](ads::AdValue value) {
+    shown->OnAdPaid += [onMain](const ads::AdValue& value) {
         MainThread::Call(onMain([value](AppOpenAdManager&) {
             Debug::Log("Received paid event. (currency: " + value.CurrencyCode +
                        ", value: " + std::to_string(value.Value));
@@ -65,7 +66,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
             m.LoadAd();
         }));
     };
-    shown->OnAdFullScreenContentFailed += [onMain](ads::AdError error) {
+    shown->OnAdFullScreenContentFailed += [onMain](const ads::AdError& error) {
         MainThread::Call(onMain([error](AppOpenAdManager& m) {
             Debug::Log("Failed to present the ad (reason: " + error.GetMessage() + ")");
             m.showPending_ = false;

@@ -4,26 +4,24 @@
 #include "plugin/social/FacebookHandler_Vorlint.h"
 #include "plugin/analytics/FirebaseAnalyticsHandler_Vorlint.h"
 #include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
-#include "plugin/core/AnalyticsSeam.h"
 
 namespace qv {
 
 void AnalyticsHandler_Vorlint::Awake() {
     Instance = this;
-    AnalyticsSeam::Install([](const std::string& page, int levelNo) {
-        if (auto* self = Instance.get()) {
-            if (levelNo < 0)
-                self->SetReachedPage(page);
-            else
-                self->SetReachedPage(page, levelNo);
-        }
-    });
+    installed_ = ScopedService<AnalyticsSeam>::Install(*this);
 }
 
 void AnalyticsHandler_Vorlint::OnDestroy() {
-    if (Instance.get() != this) return;
-    Instance = nullptr;
-    AnalyticsSeam::Uninstall();
+    installed_.Reset();
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void AnalyticsHandler_Vorlint::SendReachedPage(const std::string& page, int levelNo) {
+    if (levelNo < 0)
+        SetReachedPage(page);
+    else
+        SetReachedPage(page, levelNo);
 }
 
 void AnalyticsHandler_Vorlint::SetReachedPage(Page page) { SetReachedPage(PageName(page)); }

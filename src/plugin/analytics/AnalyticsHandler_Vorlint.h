@@ -7,10 +7,11 @@
 
 #include "platform/core/Component.h"
 #include "plugin/core/AnalyticsPage.h"
+#include "plugin/core/AnalyticsSeam.h"
 
 namespace qv {
 
-class AnalyticsHandler_Vorlint : public Component {
+class AnalyticsHandler_Vorlint : public Component, public AnalyticsSeam {
 public:
     using Page = qv::Page;
     static inline Ref<AnalyticsHandler_Vorlint> Instance;
@@ -22,6 +23,10 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void SendReachedPage(const std::string& page, int levelNo) override;
+
+private:
+    ServiceInstallation installed_;
 };
 
 }  // namespace qv

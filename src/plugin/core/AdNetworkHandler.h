@@ -1,8 +1,11 @@
 #pragma once
-// What the ad policy asks of the ad-network handler. The AdMob handler registers itself here while it
-// lives, so the policy and the handler can sit in separate libraries without knowing each other's build.
+// What the ad policy asks of an ad-network handler. A handler installs itself in the registry under the
+// network's name in the configuration (AdNetworkRegistry::Install(ADS::ADMOB, *this)) while it lives, so
+// the policy and the handlers can sit in separate libraries without knowing each other's build.
 #include "platform/core/Routine.h"
+#include "platform/core/ScopedService.h"
 #include "platform/services/ads/AdTypes.h"
+#include "plugin/core/ADS.h"
 
 namespace qv {
 
@@ -22,15 +25,9 @@ public:
     virtual void ShowRewardedVideo() = 0;
     virtual void ShowBanner(BannerType type, ads::AdPosition adPosition) = 0;
     virtual void HideBanner(BannerType type) = 0;
-
-    static AdNetworkHandler* Current() { return current_; }
-    static void Register(AdNetworkHandler* h) { current_ = h; }
-    static void Unregister(AdNetworkHandler* h) {
-        if (current_ == h) current_ = nullptr;
-    }
-
-private:
-    static inline AdNetworkHandler* current_ = nullptr;
 };
+
+// The installed ad-network handlers, keyed by the network's name in the configuration's lists.
+using AdNetworkRegistry = KeyedService<ADS, AdNetworkHandler>;
 
 }  // namespace qv

@@ -1,24 +1,23 @@
 #pragma once
-#include <functional>
+// Where the facade sends reached pages. The analytics fan-out installs itself here
+// (ScopedService<AnalyticsSeam>::Install(*this)) while it exists; until then the events are dropped, as they
+// are when the fan-out component is absent.
 #include <string>
+
+#include "platform/core/ScopedService.h"
 
 namespace qv {
 
-// Where the facade sends reached pages. The analytics fan-out installs itself here when it exists;
-// until then the events are dropped, as they are when the fan-out component is absent.
 class AnalyticsSeam {
 public:
+    virtual ~AnalyticsSeam() = default;
     // levelNo < 0: the form without a level number.
-    using Sink = std::function<void(const std::string& page, int levelNo)>;
-    static void Install(Sink sink) { sink_ = std::move(sink); }
-    static void Uninstall() { sink_ = {}; }
-    static bool installed() { return static_cast<bool>(sink_); }
-    static void Send(const std::string& page, int levelNo) {
-        if (sink_) sink_(page, levelNo);
-    }
+    virtual void SendReachedPage(const std::string& page, int levelNo) = 0;
 
-private:
-    static inline Sink sink_;
+    static bool installed() { return ScopedService<AnalyticsSeam>::Current() != nullptr; }
+    static void Send(const std::string& page, int levelNo) {
+        if (auto* sink = ScopedService<AnalyticsSeam>::Current()) sink->SendReachedPage(page, levelNo);
+    }
 };
 
 }  // namespace qv

@@ -12,15 +12,8 @@ namespace qv {
 
 BridgeHooks& BridgeHooks::Current() {
     static BridgeHooks fallback;
-    return installed_ ? *installed_ : fallback;
-}
-
-void BridgeHooks::Install(BridgeHooks* hooks) {
-    installed_ = hooks;
-}
-
-void BridgeHooks::Uninstall(BridgeHooks* hooks) {
-    if (installed_ == hooks) installed_ = nullptr;
+    auto* installed = ScopedService<BridgeHooks>::Current();
+    return installed ? *installed : fallback;
 }
 
 void BridgeHooks::MainThreadOnRewardedFinished() {

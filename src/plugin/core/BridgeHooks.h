@@ -1,8 +1,11 @@
 #pragma once
 // The places where the framework tells the game that something happened. This class carries this
-// game's reactions; the game's callback receiver component installs itself (a subclass) here when it
-// exists, and until then these reactions run as they are.
+// game's reactions; the game's callback receiver component installs itself (a subclass, through
+// ScopedService<BridgeHooks>::Install(*this)) while it exists, and until then these reactions run as they
+// are.
 #include <string>
+
+#include "platform/core/ScopedService.h"
 
 namespace qv {
 
@@ -19,14 +22,10 @@ public:
     virtual void ToastContent(const std::string& msg);
     virtual void ShowExitPage() {}
 
+    // The installed hooks, or this class's own reactions.
     static BridgeHooks& Current();
-    static void Install(BridgeHooks* hooks);
-    static void Uninstall(BridgeHooks* hooks);
     // The text ToastContent shows for `msg` in the current language.
     static std::string ToastText(const std::string& msg);
-
-private:
-    static inline BridgeHooks* installed_ = nullptr;
 };
 
 }  // namespace qv

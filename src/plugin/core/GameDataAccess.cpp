@@ -1,6 +1,6 @@
 #include "plugin/core/GameDataAccess.h"
 
-#include "economy/GameDataHandler.h"
+#include "plugin/core/GameDataHandler.h"
 
 namespace qv::GameDataAccess {
 

@@ -3,22 +3,13 @@
 namespace qv {
 
 std::string LanguageSeam::GetCurrentLanguageText(const std::string& key) {
-    return text_ ? text_(key) : key;
+    auto* table = ScopedService<LanguageSeam>::Current();
+    return table ? table->Text(key) : key;
 }
 
 bool LanguageSeam::IsCurrentLanguageIndex(int index) {
-    return index_ ? index_() == index : index == 0;
-}
-
-void LanguageSeam::Install(std::function<std::string(const std::string&)> text,
-                           std::function<int()> currentIndex) {
-    text_ = std::move(text);
-    index_ = std::move(currentIndex);
-}
-
-void LanguageSeam::Uninstall() {
-    text_ = {};
-    index_ = {};
+    auto* table = ScopedService<LanguageSeam>::Current();
+    return table ? table->CurrentIndex() == index : index == 0;
 }
 
 }  // namespace qv

@@ -1,9 +1,10 @@
 #pragma once
-// What the facade needs from the maker's native library. The bridge component registers itself here
-// while it lives; with nothing registered the facade takes the "no bridge" paths (no native toast, no
-// dialog, no spinner).
+// What the facade needs from the maker's native library. The bridge component installs itself
+// (ScopedService<NativeBridge>::Install(*this)) while it lives; with nothing installed the facade takes the
+// "no bridge" paths (no native toast, no dialog, no spinner).
 #include <string>
 
+#include "platform/core/ScopedService.h"
 #include "plugin/core/NativeDialogType.h"
 #include "plugin/core/NativeShare.h"
 
@@ -21,14 +22,8 @@ public:
     virtual void ShowAlertPromoCode(const std::string& msg, const std::string& YesNameButton,
                                     const std::string& NoNameButton, NativeDialogType nativeDialogType) = 0;
 
-    static NativeBridge* Instance() { return instance_; }
-    static void Register(NativeBridge* bridge) { instance_ = bridge; }
-    static void Unregister(NativeBridge* bridge) {
-        if (instance_ == bridge) instance_ = nullptr;
-    }
-
-private:
-    static inline NativeBridge* instance_ = nullptr;
+    // The installed bridge, or nullptr.
+    static NativeBridge* Instance() { return ScopedService<NativeBridge>::Current(); }
 };
 
 }  // namespace qv

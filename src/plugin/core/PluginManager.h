@@ -1,7 +1,7 @@
 #pragma once
-// The framework's single entry point for the game, and the owner of the start-up sequence:
-// connectivity check, server time, local game record, configuration, version check, next scene.
-// It also carries the ad placement policy between the game's requests and the AdMob handler.
+// The framework's single entry point for the game. It delegates to its parts: the start-up sequence
+// (StartupSequence), the prompts (Prompts), one ad rotation per ad kind (AdRotation) and the installed ad
+// networks (AdNetworkRegistry), between which it carries the ad placement policy.
 #include <memory>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "plugin/core/ADS.h"
 #include "plugin/core/AdNetworkHandler.h"
+#include "plugin/core/AdRotation.h"
 #include "plugin/core/AnalyticsPage.h"
 #include "plugin/core/DateTime.h"
 #include "plugin/core/NativeShare.h"
@@ -34,16 +35,18 @@ public:
     bool isInternetAvailable = false;
     DateTime currentDateTime = DateTimes::MinValue();
 
-    // Ad policy state.
+    // Ad policy state: one rotation per ad kind; the fields after them name the rotations' parts.
+    AdRotation interstitialRotation;
+    AdRotation rewardedRotation;
     float lastShown = 0;
-    ADS LoadedAd = ADS::NONE;
+    ADS& LoadedAd = interstitialRotation.loaded;
     static inline int RotationInterstitialAdsPreference = -1;
-    int RequestInterstitialIndex = 0;
-    int BackupRotationalInterstitialAdsCountInGame = 0;
-    ADS LoadedRewardedAd = ADS::NONE;
+    int& RequestInterstitialIndex = interstitialRotation.index;
+    int& BackupRotationalInterstitialAdsCountInGame = interstitialRotation.backupCountInGame;
+    ADS& LoadedRewardedAd = rewardedRotation.loaded;
     static inline int RotationRewardedAdsPreference = -1;
-    int RewardedVideoAdIndex = 0;
-    int BackupRotationalRewardedAdsCountInGame = 0;
+    int& RewardedVideoAdIndex = rewardedRotation.index;
+    int& BackupRotationalRewardedAdsCountInGame = rewardedRotation.backupCountInGame;
     static inline int LevelFailCount = 0;
     RewardVideoCallback RewardSuccessEvent;
     RewardType_Vorlint RewardPlacement = RewardType_Vorlint::Revive;
@@ -119,11 +122,9 @@ public:
     void HideBanner(BannerType bannerType);
 
 private:
-    void ShowUpdateVersionDailog();
     Routine ShowDelayToastRoutine(float Delaytime, std::string msg);
     Routine LevelCompletedRoutine();
     Routine LevelFailedRoutine();
-    bool startupLoadRequested_ = false;
 };
 
 }  // namespace qv

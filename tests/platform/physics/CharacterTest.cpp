@@ -9,8 +9,8 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/ControllerColliderHitHandler.h"
-#include "platform/physics/ThirdPersonCamera.h"
-#include "platform/physics/ThirdPersonMover.h"
+#include "ride/ThirdPersonCamera.h"
+#include "ride/ThirdPersonMover.h"
 #include "support/TestApp.h"
 
 namespace qv {

@@ -9,7 +9,7 @@ void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation orientation,
     auto& net = DesktopAdNetwork::Instance();
     net.CountLoad(AdFormat::AppOpen);
     AdBehaviour b = net.BehaviourFor(AdFormat::AppOpen, adUnitId);
-    net.Post(b.latencySeconds, [adUnitId, orientation, b, callback] {
+    net.Post(b.latencySeconds, [adUnitId, orientation, b, callback = std::move(callback)] {
         if (!callback) return;
         switch (b.fill) {
             case AdFill::Fill: {

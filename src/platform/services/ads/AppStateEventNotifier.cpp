@@ -1,5 +1,6 @@
 #include "platform/services/ads/AppStateEventNotifier.h"
 
+#include "platform/core/ProcessState.h"
 namespace qv::ads {
 
 void AppStateEventNotifier::Report(bool paused, bool focused) {
@@ -17,5 +18,9 @@ void AppStateEventNotifier::ResetForTests() {
     paused_ = false;
     focused_ = true;
 }
+
+namespace {
+const ProcessStateReset resetAppState("AppStateEventNotifier", [] { AppStateEventNotifier::ResetForTests(); });
+}  // namespace
 
 }  // namespace qv::ads

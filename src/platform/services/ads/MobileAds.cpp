@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/services/ads/AdOverlayPresenter.h"
 #include "platform/services/ads/BannerView.h"
 #include "platform/services/ads/DesktopAdNetwork.h"
@@ -19,6 +20,7 @@ std::atomic<bool> initialized{false};
 // network loads and shows one test ad of that kind by itself, so its look can be checked in the window
 // without playing to a placement. The preview objects live for the run.
 void StartPreview(const std::string& kind) {
+    OwnerScope unowned(nullptr);  // the preview's handlers live for the run, whoever started the SDK
     static std::shared_ptr<InterstitialAd> interstitial;
     static std::shared_ptr<RewardedAd> rewarded;
     static std::shared_ptr<BannerView> banner, mini;
@@ -54,7 +56,7 @@ void MobileAds::Initialize(std::function<void(InitializationStatus)> onComplete)
         DontDestroyOnLoad(go);
     }
     std::string preview = Settings::GetString("MobileAds.preview");
-    net.Post(0.05, [onComplete, preview] {
+    net.Post(0.05, [onComplete = std::move(onComplete), preview] {
         initialized = true;
         if (!preview.empty()) StartPreview(preview);
         if (onComplete) onComplete(InitializationStatus{true});
@@ -72,5 +74,9 @@ std::chrono::system_clock::time_point MobileAds::UtcNow() {
 void MobileAds::ResetForTests() {
     initialized = false;
 }
+
+namespace {
+const ProcessStateReset resetMobileAds("MobileAds", [] { MobileAds::ResetForTests(); });
+}  // namespace
 
 }  // namespace qv::ads

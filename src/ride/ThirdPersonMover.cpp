@@ -1,4 +1,4 @@
-#include "platform/physics/ThirdPersonMover.h"
+#include "ride/ThirdPersonMover.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "economy/GameDataHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/AtomicFile.h"
+#include "plugin/core/GameDataHandler.h"
 #include "support/TestApp.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/physics/ThirdPersonCamera.h"
+#include "ride/ThirdPersonCamera.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "economy/GameDataHandler.h"
+#include "plugin/core/GameDataHandler.h"
 
 #include <chrono>
 #include <ctime>

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "economy/GameData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "plugin/core/GameData.h"
 
 class GameDataHandler : public qv::Component {
 public:

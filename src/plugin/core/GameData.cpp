@@ -1,4 +1,4 @@
-#include "economy/GameData.h"
+#include "plugin/core/GameData.h"
 
 #include <climits>
 #include <cstdint>
