@@ -15,6 +15,7 @@
 
 #include "server/AppIdentifier.h"
 #include "server/ContentTypes.h"
+#include "server/EventBatch.h"
 #include "server/ServerTimeFormat.h"
 
 namespace quorvanta::server {
@@ -25,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 // Each request is handled start to end on one worker thread, so the start time can live there.
 thread_local std::optional<Clock::time_point> requestStart;
+
+// A batch of analytics events is at most this large.
+constexpr std::size_t kMaxEventBatchBytes = 512 * 1024;
 
 void SetText(httplib::Response& res, int status, const std::string& text) {
     res.status = status;
@@ -208,6 +212,20 @@ void MakerServer::Routes() {
             return httplib::Server::HandlerResponse::Handled;
         }));
 
+    http_.Post("/analytics/events", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!events_) return SetText(res, 404, "no event store");
+        if (req.body.size() > kMaxEventBatchBytes) return SetText(res, 413, "batch too large");
+        std::string error;
+        auto batch = EventBatch::Parse(req.body, error);
+        if (!batch) return SetText(res, 400, error);
+        try {
+            auto stored = events_->Store(batch->install, batch->events);
+            nlohmann::json answer{{"stored", stored.stored}, {"duplicates", stored.duplicates}};
+            res.set_content(answer.dump(), "application/json");
+        } catch (const std::exception&) {
+            SetText(res, 500, "events not stored");
+        }
+    });
     http_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
         SetJson(res, {{"status", "ok"}});

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "server/AccessLog.h"
+#include "server/EventStore.h"
 #include "server/InstallCountStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
@@ -18,6 +19,7 @@ namespace quorvanta::server {
 //   GET /gamedownload/counts.json               the counts so far (read only)
 //   GET /files/<path>                           house-ad files from the files folder, with byte ranges
 //   GET /health                                 liveness
+//   POST /analytics/events                      a batch of analytics events (once the event store is set)
 class MakerServer {
 public:
     // Throws when a folder does not exist.
@@ -29,6 +31,8 @@ public:
     bool Run();
     // Safe to call from another thread.
     void Stop();
+    // Where POST /analytics/events keeps its events; without one the endpoint answers 404.
+    void SetEventStore(EventStore* events) { events_ = events; }
 
 private:
     void Routes();
@@ -44,6 +48,7 @@ private:
     ServerOptions options_;
     InstallCountStore& store_;
     AccessLog& log_;
+    EventStore* events_ = nullptr;
     SafeFileResolver config_;
     SafeFileResolver files_;
     Http http_;

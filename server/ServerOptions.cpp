@@ -45,6 +45,7 @@ std::string ServerOptions::Usage() {
            "  --write-timeout S   seconds to wait while sending (default 5)\n"
            "  --keep-alive S      seconds an idle connection is kept (default 2)\n"
            "  --print-counts      print the install counts as JSON and exit\n"
+           "  --print-events      print the analytics events received, per service and name, and exit\n"
            "  --help              this text\n";
 }
 
@@ -82,6 +83,10 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         if (auto eq = flag.find('='); eq != std::string::npos && flag.rfind("--", 0) == 0) {
             value = flag.substr(eq + 1);
             flag = flag.substr(0, eq);
+        }
+        if (flag == "--print-events" && !value) {
+            o.printEvents = true;
+            continue;
         }
         if (flag == "--print-counts" && !value) {
             o.printCounts = true;

@@ -20,6 +20,7 @@ struct ServerOptions {
     int keepAliveSeconds = 2;  // also bounds how long a stop waits for idle connections
     std::size_t maxRequestBytes = 16 * 1024;
     bool printCounts = false;
+    bool printEvents = false;
     bool help = false;
 
     // Fills defaults for the folders and the database, then applies the flags. On a bad flag returns

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/AccessLog.h"
+#include "server/EventStore.h"
 #include "server/InstallCountStore.h"
 #include "server/MakerServer.h"
 #include "server/ServerOptions.h"
@@ -29,6 +30,17 @@ int PrintCounts(const ServerOptions& options) {
     return 0;
 }
 
+int PrintEvents(const ServerOptions& options) {
+    nlohmann::json summary = nlohmann::json::object();
+    if (std::filesystem::exists(options.db)) {
+        EventStore events(options.db);
+        for (const auto& [service, names] : events.Summary())
+            for (const auto& [name, count] : names) summary[service][name] = count;
+    }
+    std::cout << summary.dump(2) << "\n";
+    return 0;
+}
+
 int Serve(const ServerOptions& options) {
     // Block the stop signals in every thread; one thread takes them with sigwait and stops the server, so
     // no handler runs in the middle of a request and the answers in flight are finished.
@@ -43,7 +55,9 @@ int Serve(const ServerOptions& options) {
     if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
     InstallCountStore store(options.db, InstallCountStore::Mode::ReadWrite);
     AccessLog log(options.log);
+    EventStore events(options.db);
     MakerServer server(options, store, log);
+    server.SetEventStore(&events);
 
     int port = server.Bind();
     if (port <= 0) {
@@ -82,6 +96,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options->printEvents) return PrintEvents(*options);
         return options->printCounts ? PrintCounts(*options) : Serve(*options);
     } catch (const std::exception& e) {
         std::cerr << "quorvanta-server: " << e.what() << "\n";

@@ -28,6 +28,13 @@
 #include "plugin/native/BridgeManager_Vorlint.h"
 #include "plugin/native/StackManager.h"
 #include "plugin/native/VorlintLibHandler_Vorlint.h"
+#include "plugin/analytics/AnalyticsHandler_Vorlint.h"
+#include "plugin/analytics/AppsFlyerHandler.h"
+#include "plugin/analytics/CrashlyticsHandler_Vorlint.h"
+#include "plugin/analytics/FirebaseAnalyticsHandler_Vorlint.h"
+#include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
+#include "plugin/analytics/OneSignalHandler_Vorlint.h"
+#include "plugin/social/FacebookHandler_Vorlint.h"
 
 namespace {
 using namespace qv;
@@ -94,6 +101,14 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<VorlintLibHandler_Vorlint>();
     go.AddComponent<StackManager>();
     go.AddComponent<BridgeManager_Vorlint>();
+    // Analytics: the fan-out and the four services (Facebook through its gateway), crash reports and push.
+    go.AddComponent<AnalyticsHandler_Vorlint>();
+    go.AddComponent<FirebaseAnalyticsHandler_Vorlint>();
+    go.AddComponent<FacebookHandler_Vorlint>();
+    go.AddComponent<GameAnalytics_Handler_Vorlint>();
+    go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
+    go.AddComponent<CrashlyticsHandler_Vorlint>();
+    go.AddComponent<OneSignalHandler_Vorlint>().OneSignalID = Settings::GetString("OneSignalHandler_Vorlint.OneSignalID");
 
     auto& pm = go.AddComponent<PluginManager>();
     pm.CommonDataURL = Settings::GetString("PluginManager.CommonDataURL");

@@ -461,3 +461,51 @@ TEST_F(ServerEndpoints, AccessLogHasOneLinePerRequest) {
     EXPECT_NE(lines[2].find("gamesid=bad..id\" 400"), std::string::npos) << lines[2];
     EXPECT_NE(lines[0].find("127.0.0.1"), std::string::npos);
 }
+
+TEST_F(ServerEndpoints, AnalyticsBatchesAreCheckedWholeAndStoredOncePerEvent) {
+    auto event = [](const std::string& id) {
+        return json{{"id", id}, {"service", "appsflyer"}, {"name", "Menu_Page"},
+                    {"params", {{"eventValues", {{"Menu_Page", "Vorlint"}}}}}, {"time", 1735000000000}};
+    };
+    auto with = [&](const std::string& key, json value) {
+        json e = event("a");
+        e[key] = std::move(value);
+        return e;
+    };
+    const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+    json tooMany = json::array();
+    for (int i = 0; i < 501; ++i) tooMany.push_back(event("e" + std::to_string(i)));
+    const std::pair<const char*, std::string> bad[] = {
+        {"not JSON", "{"},
+        {"no install", json{{"events", {event("a")}}}.dump()},
+        {"install with a quote", json{{"install", "x'--"}, {"events", {event("a")}}}.dump()},
+        {"no events", json{{"install", "i1"}, {"events", json::array()}}.dump()},
+        {"too many events", json{{"install", "i1"}, {"events", tooMany}}.dump()},
+        {"unknown service", json{{"install", "i1"}, {"events", {with("service", "ads")}}}.dump()},
+        {"name with a space", json{{"install", "i1"}, {"events", {with("name", "a b")}}}.dump()},
+        {"time as text", json{{"install", "i1"}, {"events", {with("time", "now")}}}.dump()},
+        {"params as a list", json{{"install", "i1"}, {"events", {with("params", json::array())}}}.dump()},
+        {"one bad event among good ones", json{{"install", "i1"}, {"events", {event("a"), event("")}}}.dump()},
+        {"nested too deeply", R"({"install":"i1","events":[{"id":"a","service":"firebase","name":"x","params":{"p":)" + deep + "}}]}"},
+    };
+    for (const auto& [what, body] : bad) {
+        auto res = Client()->Post("/analytics/events", body, "application/json");
+        ASSERT_TRUE(res) << what;
+        // 413: refused for its size before it is read.
+        EXPECT_TRUE(res->status == 400 || res->status == 413) << what << " " << res->status;
+    }
+    std::string good = json{{"install", "i1"}, {"events", {event("a"), event("b")}}}.dump();
+    auto first = Client()->Post("/analytics/events", good, "application/json");
+    auto again = Client()->Post("/analytics/events", good, "application/json");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(json::parse(first->body), (json{{"stored", 2}, {"duplicates", 0}}));
+    EXPECT_EQ(json::parse(again->body), (json{{"stored", 0}, {"duplicates", 2}}));
+    server->Stop();
+    std::string out;
+    if (FILE* p = popen((std::string(QUORVANTA_SERVER_BINARY) + " --print-events --db " + Db().string()).c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        pclose(p);
+    }
+    EXPECT_EQ(json::parse(out), (json{{"appsflyer", {{"Menu_Page", 2}}}}));
+}

@@ -8,6 +8,8 @@
 #include "platform/net/Network.h"
 #include "platform/services/android/DesktopNativeLibrary.h"
 #include "platform/services/browser/SystemBrowser.h"
+#include "platform/services/analytics/AnalyticsQueue.h"
+#include "platform/core/Time.h"
 #include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
 #include "platform/core/Application.h"
@@ -20,6 +22,13 @@ public:
     void BeginFrame() override { HttpClient::Default().Pump(); }
 };
 NetworkPump pump;
+
+// Sends the analytics events that wait in the data folder, every few seconds of real time.
+class AnalyticsSender : public EngineSystem {
+public:
+    void BeginFrame() override { analytics::AnalyticsQueue::Current().Tick(Time::realtimeSinceStartup); }
+};
+AnalyticsSender analyticsSender;
 }  // namespace
 
 void PlatformServices::Start(const AppOptions& options, Engine& engine) {
@@ -32,6 +41,7 @@ void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     // browser; headless, scripted and captured runs only record and log them.
     android::DesktopNativeLibrary::Register();
     if (!Application::isHeadless && options.script.empty() && !options.screenshot) SystemBrowser::Install();
+    engine.AddSystem(&analyticsSender);
 }
 
 void PlatformServices::PaceHeadlessFrame(double frameTime) {
@@ -40,6 +50,7 @@ void PlatformServices::PaceHeadlessFrame(double frameTime) {
 }
 
 void PlatformServices::Stop(Engine& engine) {
+    engine.RemoveSystem(&analyticsSender);
     engine.RemoveSystem(&pump);
     HttpClient::Default().Shutdown();
 }

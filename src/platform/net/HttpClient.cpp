@@ -66,6 +66,30 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpO
     return request;
 }
 
+std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
+                                              const std::string& contentType, const HttpOptions& options,
+                                              HttpCompletion onComplete) {
+    auto request = Make(url, options);
+    request->isPost_ = true;
+    request->postBody_ = std::move(body);
+    request->contentType_ = contentType;
+    if (core_->stopping()) {
+        FailAtOnce(*request, kShutDown);
+        return request;
+    }
+    if (Network::IsOffline()) {
+        FailAtOnce(*request, "offline");
+        core_->QueueCompletion(request, std::move(onComplete));
+        return request;
+    }
+    request->onComplete_ = std::move(onComplete);
+    if (!core_->Submit(request)) {
+        request->onComplete_ = nullptr;
+        FailAtOnce(*request, kShutDown);
+    }
+    return request;
+}
+
 std::shared_ptr<HttpRequest> HttpClient::Download(const std::string& url, const std::string& destinationPath,
                                                   DownloadCompletion callback, const HttpOptions& options) {
     auto request = Make(url, options);

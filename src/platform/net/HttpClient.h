@@ -13,7 +13,7 @@ namespace qv {
 
 class HttpClientCore;
 
-// HTTP GETs and file downloads on one network thread (curl's multi interface).
+// HTTP GETs, POSTs and file downloads on one network thread (curl's multi interface).
 //
 // Threads: Get() and Download() may be called from any thread. GET callbacks are queued and run only by
 // Pump(), which the app's main loop calls once per frame on the main thread. Download callbacks run on the
@@ -34,6 +34,10 @@ public:
     // Starts a GET and returns at once. Offline mode fails it at once (network error "offline").
     std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpOptions& options = {},
                                      HttpCompletion onComplete = {});
+
+    // Starts a POST of `body` with the given content type; otherwise as Get.
+    std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, const std::string& contentType,
+                                      const HttpOptions& options = {}, HttpCompletion onComplete = {});
 
     // Downloads url into destinationPath. The body goes to a temporary file beside the destination, which
     // replaces the destination only after a complete 2xx answer; on any failure the temporary file is

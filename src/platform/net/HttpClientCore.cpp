@@ -41,7 +41,11 @@ thread_local const HttpClientCore* currentCore = nullptr;
 }  // namespace
 
 struct HttpClientCore::Transfer {
+    ~Transfer() {
+        if (headers != nullptr) curl_slist_free_all(headers);
+    }
     std::shared_ptr<HttpRequest> request;
+    curl_slist* headers = nullptr;
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::vector<std::uint8_t> body;
@@ -224,7 +228,17 @@ void HttpClientCore::Start(const std::shared_ptr<HttpRequest>& request) {
     transfer->easy = easy;
     const HttpOptions& options = request->options_;
     curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (request->isPost_) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postBody_.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody_.data());  // the request keeps it alive
+        transfer->headers = curl_slist_append(nullptr, ("Content-Type: " + request->contentType_).c_str());
+        // No "Expect: 100-continue" round trip for small bodies.
+        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);

@@ -24,7 +24,7 @@ using HttpCompletion = std::function<void(HttpRequest&)>;
 // Runs on the network thread; hand follow-up work to the main thread yourself.
 using DownloadCompletion = std::function<void(bool ok, std::string error)>;
 
-// One GET or download in flight. Made by HttpClient and shared with its network thread, so it can be
+// One GET, POST or download in flight. Made by HttpClient and shared with its network thread, so it can be
 // polled (isDone) from the main thread each frame and awaited like any object with isDone().
 // The result accessors are meaningful once isDone() is true; before that they read as empty.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
@@ -72,6 +72,9 @@ private:
     // Set by whoever creates the request, before it is shared with the network thread.
     bool isDownload_ = false;
     std::string destination_;
+    bool isPost_ = false;
+    std::string postBody_;
+    std::string contentType_;
     HttpCompletion onComplete_;        // moved out by the claimant
     DownloadCompletion onDownloaded_;  // used on the network thread only
 
