@@ -22,8 +22,12 @@
 #include "plugin/core/MainThread.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"
+#include "plugin/core/StackManager.h"
 #include "plugin/core/ToastPopupScript.h"
 #include "plugin/core/TrackInstallsHandler.h"
+#include "plugin/promotion/GifAdLoadingHandler.h"
+#include "plugin/promotion/PromotionStartup.h"
+#include "plugin/promotion/VorlintAdHandler_Vorlint.h"
 
 namespace {
 using namespace qv;
@@ -83,6 +87,14 @@ void BuildStartScene(Scene& scene) {
     track.TrackServer =
         Settings::GetString("TrackInstallsHandler.TrackServer", TrackInstallsHandler::kDefaultTrackServer);
     track.initializeOnStart = Settings::GetBool("TrackInstallsHandler.initializeOnStart", false);
+
+    // The house-ad loaders; a setting runs them during start-up so that the menu can show the house ads.
+    go.AddComponent<StackManager>();
+    go.AddComponent<VorlintAdHandler_Vorlint>();
+    go.AddComponent<GifAdLoadingHandler>();
+    auto& promotion = go.AddComponent<PromotionStartup>();
+    promotion.loadHouseAds = Settings::GetBool("PromotionStartup.loadHouseAds", false);
+    promotion.timeOut = static_cast<float>(Settings::GetDouble("PromotionStartup.timeOut", 15));
 
     auto& pm = go.AddComponent<PluginManager>();
     pm.CommonDataURL = Settings::GetString("PluginManager.CommonDataURL");

@@ -23,6 +23,7 @@
 #include "plugin/core/MainThread.h"
 #include "plugin/core/NativeBridge.h"
 #include "plugin/core/ServerDataHandler.h"
+#include "plugin/core/StartupStep.h"
 #include "plugin/core/ToastPopupScript.h"
 
 namespace qv {
@@ -96,6 +97,19 @@ void PluginManager::OnUpdateVersionCancel() {
 }
 
 void PluginManager::LoadNextScene() {
+    // A registered start-up step runs once before the first scene; the scene change waits for its end.
+    if (auto* step = StartupStep::Instance()) {
+        if (startupStep_ == StartupStepState::Running) return;
+        if (startupStep_ == StartupStepState::NotRun) {
+            startupStep_ = StartupStepState::Running;
+            step->Run([life = lifeToken(), this] {
+                if (!life->alive) return;
+                startupStep_ = StartupStepState::Done;
+                LoadNextScene();
+            });
+            return;
+        }
+    }
     if (Reachability::Current() != NetworkReachability::NotReachable) OnDataLoaded();
     if (!SceneManager::FindDefinition(NextScene)) {
         Debug::LogError("PluginManager: the next scene \"" + NextScene + "\" is not in the build");

@@ -119,6 +119,8 @@ public:
     void HideBanner(BannerType bannerType);
 
 private:
+    enum class StartupStepState { NotRun, Running, Done };
+    StartupStepState startupStep_ = StartupStepState::NotRun;
     void ShowUpdateVersionDailog();
     Routine ShowDelayToastRoutine(float Delaytime, std::string msg);
     Routine LevelCompletedRoutine();
