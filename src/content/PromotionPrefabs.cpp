@@ -2,6 +2,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -25,6 +27,21 @@ const Color kGold = Color::FromRGBA8(255, 206, 84);
 const Color kDim = Color(0, 0, 0, 0.82f);
 constexpr int kMaxDots = 12;
 
+// A dot for the pages not on show: the round sprite, faded.
+std::shared_ptr<Sprite> FadedDot() {
+    static std::shared_ptr<Sprite> dot = [] {
+        auto circle = UI::CircleSprite();
+        const Texture& from = *circle->texture;
+        auto faded = std::make_shared<Texture>(from.width(), from.height());
+        auto& px = faded->pixels();
+        px = from.pixels();
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = static_cast<uint8_t>(px[i] * 0.35f);
+        faded->Apply();
+        return Sprite::FromTexture(faded);
+    }();
+    return dot;
+}
+
 // A round-cornered close button in a panel's top-right corner.
 Button& CloseButton(GameObject& parent) {
     Button& close = UI::CreateButton(parent, "CloseButton", "X", {-70, -70}, {90, 90}, Color(0.95f, 0.3f, 0.3f));
@@ -37,7 +54,7 @@ GameObject& SliderPage(GameObject& parent) {
     Image& page = UI::CreateImage(parent, "Page", Color::white(), {}, {1280, 720});
     page.preserveAspect = true;
     auto& item = page.gameObject().AddComponent<SliderView_Item_vorlint>();
-    Button& download = UI::CreateButton(page.gameObject(), "DownloadButton", "Download", {0, 70}, {300, 90}, kGold);
+    Button& download = UI::CreateButton(page.gameObject(), "DownloadButton", "Download", {0, 110}, {300, 90}, kGold);
     RectTransform::Of(download.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
     download.onClick += [&item] { item.DownloadNow(); };
     return page.gameObject();
@@ -46,7 +63,6 @@ GameObject& SliderPage(GameObject& parent) {
 
 GameObject& MenuHouseAdPrefab(Scene& scene) {
     Canvas& canvas = UI::CreateCanvas(scene, "MenuAdCanvas", 500);
-    canvas.modal = true;
     GameObject& root = canvas.gameObject();
     auto& handler = root.AddComponent<MenuAdHandler_Vorlint>();
     handler.PresentAdIndex = Settings::GetInt("MenuAdHandler_Vorlint.PresentAdIndex", 0);
@@ -73,7 +89,7 @@ GameObject& MoreGamesPrefab(Scene& scene) {
     auto& handler = root.AddComponent<SliderMenuAdHandler>();
 
     // The icon button, bottom right; its picture comes from the saved icon of a random game.
-    Image& icon = UI::CreateImage(root, "MoreGamesIcon", Color::white(), {-110, 110}, {150, 150});
+    Image& icon = UI::CreateImage(root, "MoreGamesIcon", Color::white(), {-110, 140}, {150, 150});
     RectTransform::Of(icon.gameObject()).SetAnchors({1, 0}, {1, 0});
     Button& iconButton = icon.gameObject().AddComponent<Button>();
     iconButton.onClick += [&handler] { handler.OnIconClick(); };
@@ -93,7 +109,7 @@ GameObject& MoreGamesPrefab(Scene& scene) {
     slider.CanvasScaler = &canvas;
     slider.ItemPrefab = SliderPage;
     slider.CheckedImage = UI::CircleSprite();
-    slider.UnCheckedImage = UI::RoundedSprite();
+    slider.UnCheckedImage = FadedDot();
 
     Button& left = UI::CreateButton(panel.gameObject(), "LeftArrow", "<", {70, 0}, {100, 140}, kGold);
     RectTransform::Of(left.gameObject()).SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -103,13 +119,16 @@ GameObject& MoreGamesPrefab(Scene& scene) {
     right.onClick += [&slider] { slider.Arrow("Right"); };
     Button& close = CloseButton(panel.gameObject());
     close.onClick += [&handler] { handler.OnSliderAdClose(); };
+    slider.PageText = &UI::CreateText(panel.gameObject(), "PageText", "", 28, Color::white(), TextAnchor::MiddleCenter,
+                                      {0, -50}, {200, 40});
+    RectTransform::Of(slider.PageText->gameObject()).SetAnchors({0.5f, 1}, {0.5f, 1});
 
     RectTransform& dots = UI::CreateRect(panel.gameObject(), "Dots", {0, 24}, {40.0f * kMaxDots, 30}, {0.5f, 0},
                                          {0.5f, 0});
     for (int k = 0; k < kMaxDots; ++k) {
         Image& dot = UI::CreateImage(dots.gameObject(), "Dot" + std::to_string(k), Color::white(),
                                      {40.0f * static_cast<float>(k) - 20.0f * (kMaxDots - 1), 0}, {22, 22},
-                                     UI::RoundedSprite());
+                                     FadedDot());
         dot.gameObject().SetActive(false);
         handler.Dots.emplace_back(&dot);
     }

@@ -79,6 +79,9 @@ void DownloadMiniGamesTask::OnMiniAdIconDownLoadCompleted(bool ok) {
             if (handler && handler->GameData) {
                 handler->GameData->miniMoregames = data->CommonData.MiniMoreGames.miniGamesPkg;
                 handler->GameData->miniMoregamesVersion = data->CommonData.MiniMoreGames.version;
+                // Written at once: the record is reloaded from disk on the way into the game (the menu
+                // ad's close and fall-through do so), which would drop a set kept only in memory.
+                handler->SetLocalData(GameDataHandler::LocalGameDataPath(), *handler->GameData);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "plugin/promotion/HouseAdFiles.h"
 #include "plugin/promotion/SliderMenuAdHandler.h"
 #include "plugin/promotion/SliderView_Item_vorlint.h"
@@ -42,6 +43,7 @@ void SliderView_Vorlint::Start() {
         if (SliderMenuAdHandler::IsInstalled(saved[i])) continue;
         if (!ItemPrefab || !content) break;
         GameObject& page = ItemPrefab(content->gameObject());
+        page.name = "Page" + std::to_string(items.size());
         if (auto* item = page.GetComponent<SliderView_Item_vorlint>()) item->MainView = ScrollView.get();
         page.transform().SetLocalScale(Vector3::one());
         RectTransform& rt = RectTransform::Of(page);
@@ -57,6 +59,15 @@ void SliderView_Vorlint::Start() {
         StartCoroutine(LoadMenuAd(&page, i));
     }
     childCount = static_cast<int>(items.size());
+    // The shown dots stand in one centred row, whichever games were left out.
+    if (handler) {
+        std::vector<RectTransform*> shown;
+        for (auto& dot : handler->Dots)
+            if (auto* d = dot.get(); d && d->gameObject().activeSelf()) shown.push_back(&RectTransform::Of(d->gameObject()));
+        const float spacing = 40.0f;
+        for (size_t k = 0; k < shown.size(); ++k)
+            shown[k]->anchoredPosition.x = spacing * (static_cast<float>(k) - static_cast<float>(shown.size() - 1) / 2);
+    }
     if (content) content->sizeDelta = {W * static_cast<float>(childCount), 0};
 }
 
@@ -120,6 +131,8 @@ void SliderView_Vorlint::Update() {
     }
     if (ShowingItem != PreviousItem) {
         PreviousItem = ShowingItem;
+        if (auto* label = PageText.get())
+            label->text = std::to_string(ShowingItem + 1) + " / " + std::to_string(childCount);
         auto* handler = SliderMenuAdHandler::Instance.get();
         if (!handler) return;
         // The dot of the page on show is the one of its game's position in the saved list.

@@ -17,6 +17,7 @@ class Canvas;
 class GameObject;
 class RectTransform;
 class Sprite;
+class Text;
 
 class SliderView_Vorlint : public Component {
 public:
@@ -40,6 +41,8 @@ public:
     std::shared_ptr<Sprite> CheckedImage;
     std::shared_ptr<Sprite> UnCheckedImage;
     int PreviousItem = -1;
+    // Optional: reads "page / pages" for the page on show.
+    Ref<Text> PageText;
 
     void Awake() override;
     void OnEnable() override;

@@ -148,6 +148,9 @@ TEST_F(HouseAdLoaderTest, SweepFetchesEveryGamesPictureAndIconByItsStem) {
         } else {
             EXPECT_EQ(rig.saved->GameData->miniMoregames, c.games);
             EXPECT_EQ(rig.saved->GameData->miniMoregamesVersion, 4);
+            // On disk as well, so that a reload of the record keeps the set.
+            rig.saved->NoInternetLoadGameData();
+            EXPECT_EQ(rig.saved->GameData->miniMoregames, c.games);
         }
         Destroy(rig.pm->gameObject());
         app->Frame();
