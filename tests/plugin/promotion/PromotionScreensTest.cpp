@@ -142,6 +142,39 @@ TEST_F(PromotionScreensTest, MenuHouseAdFallsThroughWithoutAUsablePicture) {
     }
 }
 
+TEST_F(PromotionScreensTest, MenuAdSlotsDecideWhetherTheGameGoesOn) {
+    struct Case {
+        const char* name;
+        std::vector<ADS> menuAds;
+        int presentAdIndex;
+        bool savedVersionCurrent, goesOn, sweeps;
+    };
+    const Case cases[] = {
+        {"AdMob first, no interstitial ready", {ADS::ADMOB}, 0, false, true, true},
+        {"no source", {ADS::NONE}, 0, false, true, true},
+        {"slot past the list's end", {ADS::VORLINT}, 1, false, false, false},
+        {"house ad without a picture, set up to date", {ADS::VORLINT}, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::Override("MenuAdHandler_Vorlint.PresentAdIndex", std::to_string(c.presentAdIndex));
+        MenuAdHandler_Vorlint::isAdLoaded = false;
+        CommonData common;
+        common.MiniMoreGames = {true, "http://127.0.0.1:9/", {"com.vorlint.racer"}, 3};
+        rig = BuildPromoRig(common);
+        rig.data->BaseData.MenuAds = c.menuAds;
+        rig.saved->GameData->miniMoregamesVersion = c.savedVersionCurrent ? 3 : 0;
+        rig.saved->SetLocalData(GameDataHandler::LocalGameDataPath(), *rig.saved->GameData);
+        app->engine().LoadSceneNow("PromoMenu");
+        loads = 0;
+        app->Frames(4);
+        EXPECT_EQ(loads > 0, c.goesOn);  // the next scene ("PolicyLevel") is loaded
+        EXPECT_EQ(rig.ad->currentSweep() != nullptr, c.sweeps);
+        Destroy(rig.pm->gameObject());
+        app->Frame();
+    }
+}
+
 // ---- Slider -----------------------------------------------------------------------------------------
 
 TEST_F(PromotionScreensTest, SliderLeavesInstalledGamesOutAndKeepsItsDotsOnTheirGames) {
