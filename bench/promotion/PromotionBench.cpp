@@ -33,8 +33,8 @@ using namespace qv;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::vector<std::string> kGames = {"com.vorlint.racer", "com.vorlint.trolleydash", "com.vorlint.sofaflip",
-                                         "com.vorlint.toiletjet"};
+const std::vector<std::string> kGames = {"com.vorlint.racer", "com.vorlint.trolleydash",
+                                         "com.vorlint.sofaflip", "com.vorlint.toiletjet"};
 
 enum class Variant { Plain, Slider, Video };
 
@@ -47,7 +47,8 @@ void BuildScreen(Scene& scene, Variant v) {
     UI::CreateText(canvas.gameObject(), "Title", "Quorvanta", 88, Color::FromRGBA8(255, 206, 84),
                    TextAnchor::MiddleCenter, {0, 220}, {900, 130});
     for (int i = 0; i < 4; ++i)
-        UI::CreateButton(canvas.gameObject(), "B" + std::to_string(i), "Button", {-300.0f + 200 * i, -200}, {180, 70});
+        UI::CreateButton(canvas.gameObject(), "B" + std::to_string(i), "Button", {-300.0f + 200 * i, -200},
+                         {180, 70});
     if (v == Variant::Slider) {
         GameObject& more = MoreGamesPrefab(scene);
         more.GetComponent<SliderMenuAdHandler>()->ShowMenuAdSlider();
@@ -152,15 +153,15 @@ int main(int argc, char** argv) {
     Measure(window, 30);
     const Result video = Measure(window, frames);
 
-    std::printf("screen at %dx%d on \"%s\", %d frames each\n", window.drawableWidth(), window.drawableHeight(),
-                window.glRenderer().c_str(), frames);
+    std::printf("screen at %dx%d on \"%s\", %d frames each\n", window.drawableWidth(),
+                window.drawableHeight(), window.glRenderer().c_str(), frames);
     std::printf("plain menu       : mean %.2f ms, best %.2f ms\n", plain.meanMs, plain.minMs);
-    std::printf("slider open      : %.1f ms over %d frames until all %zu pictures were decoded and shown\n", openMs,
-                openFrames, kGames.size());
-    std::printf("slider paging    : mean %.2f ms, best %.2f ms (ratio %.2f to the plain menu)\n", slider.meanMs,
-                slider.minMs, slider.meanMs / plain.meanMs);
-    std::printf("video box playing: mean %.2f ms, best %.2f ms (ratio %.2f to the plain menu)\n", video.meanMs,
-                video.minMs, video.meanMs / plain.meanMs);
+    std::printf("slider open      : %.1f ms over %d frames until all %zu pictures were decoded and shown\n",
+                openMs, openFrames, kGames.size());
+    std::printf("slider paging    : mean %.2f ms, best %.2f ms (ratio %.2f to the plain menu)\n",
+                slider.meanMs, slider.minMs, slider.meanMs / plain.meanMs);
+    std::printf("video box playing: mean %.2f ms, best %.2f ms (ratio %.2f to the plain menu)\n",
+                video.meanMs, video.minMs, video.meanMs / plain.meanMs);
     fs::remove_all(data);
     return 0;
 }

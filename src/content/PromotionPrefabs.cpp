@@ -44,7 +44,8 @@ std::shared_ptr<Sprite> FadedDot() {
 
 // A round-cornered close button in a panel's top-right corner.
 Button& CloseButton(GameObject& parent) {
-    Button& close = UI::CreateButton(parent, "CloseButton", "X", {-70, -70}, {90, 90}, Color(0.95f, 0.3f, 0.3f));
+    Button& close =
+        UI::CreateButton(parent, "CloseButton", "X", {-70, -70}, {90, 90}, Color(0.95f, 0.3f, 0.3f));
     RectTransform::Of(close.gameObject()).SetAnchors({1, 1}, {1, 1});
     return close;
 }
@@ -54,7 +55,8 @@ GameObject& SliderPage(GameObject& parent) {
     Image& page = UI::CreateImage(parent, "Page", Color::white(), {}, {1280, 720});
     page.preserveAspect = true;
     auto& item = page.gameObject().AddComponent<SliderView_Item_vorlint>();
-    Button& download = UI::CreateButton(page.gameObject(), "DownloadButton", "Download", {0, 110}, {300, 90}, kGold);
+    Button& download =
+        UI::CreateButton(page.gameObject(), "DownloadButton", "Download", {0, 110}, {300, 90}, kGold);
     RectTransform::Of(download.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
     download.onClick += [&item] { item.DownloadNow(); };
     return page.gameObject();
@@ -93,8 +95,8 @@ GameObject& MoreGamesPrefab(Scene& scene) {
     RectTransform::Of(icon.gameObject()).SetAnchors({1, 0}, {1, 0});
     Button& iconButton = icon.gameObject().AddComponent<Button>();
     iconButton.onClick += [&handler] { handler.OnIconClick(); };
-    UI::CreateText(icon.gameObject(), "Label", "More Games", 24, Color::white(), TextAnchor::MiddleCenter, {0, -95},
-                   {200, 36});
+    UI::CreateText(icon.gameObject(), "Label", "More Games", 24, Color::white(), TextAnchor::MiddleCenter,
+                   {0, -95}, {200, 36});
     icon.gameObject().SetActive(false);
 
     // The slider panel: a clipped view with the row of pages, arrows, dots and a close button.
@@ -119,12 +121,12 @@ GameObject& MoreGamesPrefab(Scene& scene) {
     right.onClick += [&slider] { slider.Arrow("Right"); };
     Button& close = CloseButton(panel.gameObject());
     close.onClick += [&handler] { handler.OnSliderAdClose(); };
-    slider.PageText = &UI::CreateText(panel.gameObject(), "PageText", "", 28, Color::white(), TextAnchor::MiddleCenter,
-                                      {0, -50}, {200, 40});
+    slider.PageText = &UI::CreateText(panel.gameObject(), "PageText", "", 28, Color::white(),
+                                      TextAnchor::MiddleCenter, {0, -50}, {200, 40});
     RectTransform::Of(slider.PageText->gameObject()).SetAnchors({0.5f, 1}, {0.5f, 1});
 
-    RectTransform& dots = UI::CreateRect(panel.gameObject(), "Dots", {0, 24}, {40.0f * kMaxDots, 30}, {0.5f, 0},
-                                         {0.5f, 0});
+    RectTransform& dots =
+        UI::CreateRect(panel.gameObject(), "Dots", {0, 24}, {40.0f * kMaxDots, 30}, {0.5f, 0}, {0.5f, 0});
     for (int k = 0; k < kMaxDots; ++k) {
         Image& dot = UI::CreateImage(dots.gameObject(), "Dot" + std::to_string(k), Color::white(),
                                      {40.0f * static_cast<float>(k) - 20.0f * (kMaxDots - 1), 0}, {22, 22},
@@ -142,9 +144,10 @@ GameObject& MoreGamesPrefab(Scene& scene) {
 GameObject& VideoAdBoxPrefab(GameObject& parent, Vector2 position, Vector2 size) {
     Image& box = UI::CreateImage(parent, "VideoAdBox", kInk, position, size, UI::RoundedSprite());
     RectTransform& inner = UI::CreateStretched(box.gameObject(), "VideoAd");
-    RawImage& board = UI::CreateRawImage(inner.gameObject(), "Board", nullptr, {0, 18}, {size.x - 20, size.y - 56});
-    Text& name = UI::CreateText(inner.gameObject(), "GameName", "", 24, Color::white(), TextAnchor::MiddleCenter,
-                                {0, -size.y / 2 + 20}, {size.x - 20, 32});
+    RawImage& board =
+        UI::CreateRawImage(inner.gameObject(), "Board", nullptr, {0, 18}, {size.x - 20, size.y - 56});
+    Text& name = UI::CreateText(inner.gameObject(), "GameName", "", 24, Color::white(),
+                                TextAnchor::MiddleCenter, {0, -size.y / 2 + 20}, {size.x - 20, 32});
     auto& player = inner.gameObject().AddComponent<VideoPlayer>();
     auto& handler = inner.gameObject().AddComponent<GifAdShowingHandler>();
     handler.board = &board;

@@ -16,7 +16,10 @@ bool Reachable() {
 
 DownloadMiniGamesTask::DownloadMiniGamesTask(std::string link_, std::string icon_, std::string pkg_,
                                              int fileIndex_, std::shared_ptr<MiniGamesSweep> sweep)
-    : link(std::move(link_)), icon(std::move(icon_)), pkg(std::move(pkg_)), fileIndex(fileIndex_),
+    : link(std::move(link_)),
+      icon(std::move(icon_)),
+      pkg(std::move(pkg_)),
+      fileIndex(fileIndex_),
       sweep_(std::move(sweep)) {}
 
 std::shared_ptr<DownloadMiniGamesTask> DownloadMiniGamesTask::Create(std::string link, std::string icon,
@@ -36,10 +39,10 @@ void DownloadMiniGamesTask::Begin() {
     }
     // The address is used as configured: an "https" address stays https.
     auto self = shared_from_this();
-    request_ = HttpClient::Default().Download(link, HouseAdFiles::SliderPicture(fileIndex),
-                                              [self](bool ok, std::string) {
-                                                  MainThread::Call([self, ok] { self->OnMiniAdDownLoadCompleted(ok); });
-                                              });
+    request_ = HttpClient::Default().Download(
+        link, HouseAdFiles::SliderPicture(fileIndex), [self](bool ok, std::string) {
+            MainThread::Call([self, ok] { self->OnMiniAdDownLoadCompleted(ok); });
+        });
 }
 
 void DownloadMiniGamesTask::OnMiniAdDownLoadCompleted(bool ok) {
@@ -55,11 +58,10 @@ void DownloadMiniGamesTask::OnMiniAdDownLoadCompleted(bool ok) {
         return;
     }
     auto self = shared_from_this();
-    request_ = HttpClient::Default().Download(icon, HouseAdFiles::SliderIcon(fileIndex),
-                                              [self](bool ok, std::string) {
-                                                  MainThread::Call(
-                                                      [self, ok] { self->OnMiniAdIconDownLoadCompleted(ok); });
-                                              });
+    request_ = HttpClient::Default().Download(
+        icon, HouseAdFiles::SliderIcon(fileIndex), [self](bool ok, std::string) {
+            MainThread::Call([self, ok] { self->OnMiniAdIconDownLoadCompleted(ok); });
+        });
 }
 
 void DownloadMiniGamesTask::OnMiniAdIconDownLoadCompleted(bool ok) {

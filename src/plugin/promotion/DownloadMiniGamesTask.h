@@ -12,8 +12,8 @@ class HttpRequest;
 
 // One pass over the configured games.
 struct MiniGamesSweep {
-    int count = 0;       // icons fetched successfully in this sweep
-    int pending = 0;     // tasks whose chain has not ended yet
+    int count = 0;    // icons fetched successfully in this sweep
+    int pending = 0;  // tasks whose chain has not ended yet
     bool started = false;
     bool listed = false;  // every task of the sweep has been created
     bool recorded = false;
@@ -29,7 +29,8 @@ public:
 
     // Stores the values and starts the picture fetch at once (nothing without network reachability).
     static std::shared_ptr<DownloadMiniGamesTask> Create(std::string link, std::string icon, std::string pkg,
-                                                          int fileIndex, std::shared_ptr<MiniGamesSweep> sweep);
+                                                         int fileIndex,
+                                                         std::shared_ptr<MiniGamesSweep> sweep);
 
     DownloadMiniGamesTask(std::string link, std::string icon, std::string pkg, int fileIndex,
                           std::shared_ptr<MiniGamesSweep> sweep);

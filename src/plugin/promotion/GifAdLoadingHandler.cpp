@@ -34,7 +34,8 @@ Routine GifAdLoadingHandler::DownloadGifAd() {
     if (!PlayerPrefs::HasKey(prevKey) || PlayerPrefs::GetString(prevKey) != Configured().gamePackage ||
         !PlayerPrefs::HasKey(dateKey)) {
         DownLoadAd();
-    } else if (auto date = HouseAdDate::ParseGeneral(PlayerPrefs::GetString(dateKey, HouseAdDate::TodayText()))) {
+    } else if (auto date =
+                   HouseAdDate::ParseGeneral(PlayerPrefs::GetString(dateKey, HouseAdDate::TodayText()))) {
         if (HouseAdDate::DaysBefore(HouseAdDate::Today(), *date) >= 1.0)
             DownLoadAd();
         else

@@ -48,7 +48,8 @@ void MenuAdHandler_Vorlint::LoadMenuAd() {
     const auto menuAds = data ? data->BaseData.MenuAds : std::vector<ADS>{};
     if (data) {
         const auto& excluded = data->CommonData.MenuAd.excludeMenuAds;
-        if (std::find(excluded.begin(), excluded.end(), Application::identifier) == excluded.end() && !isAdLoaded) {
+        if (std::find(excluded.begin(), excluded.end(), Application::identifier) == excluded.end() &&
+            !isAdLoaded) {
             TotalAdsCount = static_cast<int>(menuAds.size());
             LoadAd(PresentAdIndex);
             return;
@@ -69,24 +70,24 @@ void MenuAdHandler_Vorlint::LoadAd(int) {
         PresentAdIndex >= static_cast<int>(data->BaseData.MenuAds.size()))
         return;
     switch (data->BaseData.MenuAds[PresentAdIndex]) {
-    case ADS::VORLINT:
-        StartCoroutine(LoadVorlintAd());
-        isAdLoaded = true;
-        break;
-    case ADS::ADMOB:
-        if (SceneManager::GetActiveScene().buildIndex() != 1) return;
-        if (auto* pm = PluginManager::Instance.get(); pm && pm->LoadedAd != ADS::NONE) {
-            pm->ShowInterstialAd();
+        case ADS::VORLINT:
+            StartCoroutine(LoadVorlintAd());
             isAdLoaded = true;
-        } else {
+            break;
+        case ADS::ADMOB:
+            if (SceneManager::GetActiveScene().buildIndex() != 1) return;
+            if (auto* pm = PluginManager::Instance.get(); pm && pm->LoadedAd != ADS::NONE) {
+                pm->ShowInterstialAd();
+                isAdLoaded = true;
+            } else {
+                LoadGameScene();
+            }
+            break;
+        case ADS::NONE:
             LoadGameScene();
-        }
-        break;
-    case ADS::NONE:
-        LoadGameScene();
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
     }
 }
 
@@ -174,7 +175,8 @@ Routine MenuAdHandler_Vorlint::loadScene(std::string SceneName) {
     auto label = progressText;
     while (!op->isDone()) {
         if (auto* b = bar.get()) b->fillAmount = op->progress;
-        if (auto* t = label.get()) t->text = "Loading..." + std::to_string(static_cast<int>(op->progress * 100)) + "%";
+        if (auto* t = label.get())
+            t->text = "Loading..." + std::to_string(static_cast<int>(op->progress * 100)) + "%";
         if (op->progress >= 0.9f) op->allowSceneActivation = true;
         co_await NextFrame();
     }

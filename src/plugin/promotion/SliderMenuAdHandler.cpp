@@ -76,7 +76,8 @@ Routine SliderMenuAdHandler::LoadIcon(Ref<GameObject> icon) {
     if (!texture || !go) co_return;
     const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
     if (auto* image = go->GetComponent<Image>())
-        image->sprite = Sprite::Create(texture, Rect(0, 0, w, h), Vector2(std::floor(w / 2), std::floor(h / 2)));
+        image->sprite =
+            Sprite::Create(texture, Rect(0, 0, w, h), Vector2(std::floor(w / 2), std::floor(h / 2)));
     go->SetActive(true);
     // The icon's own motion: a slow pulse that draws the eye.
     if (!pulse_ || !pulse_->isActive()) {

@@ -63,10 +63,12 @@ void SliderView_Vorlint::Start() {
     if (handler) {
         std::vector<RectTransform*> shown;
         for (auto& dot : handler->Dots)
-            if (auto* d = dot.get(); d && d->gameObject().activeSelf()) shown.push_back(&RectTransform::Of(d->gameObject()));
+            if (auto* d = dot.get(); d && d->gameObject().activeSelf())
+                shown.push_back(&RectTransform::Of(d->gameObject()));
         const float spacing = 40.0f;
         for (size_t k = 0; k < shown.size(); ++k)
-            shown[k]->anchoredPosition.x = spacing * (static_cast<float>(k) - static_cast<float>(shown.size() - 1) / 2);
+            shown[k]->anchoredPosition.x =
+                spacing * (static_cast<float>(k) - static_cast<float>(shown.size() - 1) / 2);
     }
     if (content) content->sizeDelta = {W * static_cast<float>(childCount), 0};
 }
@@ -79,7 +81,8 @@ Routine SliderView_Vorlint::LoadMenuAd(Ref<GameObject> item, int i) {
     if (!texture || !page) co_return;
     const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
     if (auto* image = page->GetComponent<Image>())
-        image->sprite = Sprite::Create(texture, Rect(0, 0, w, h), Vector2(std::floor(w / 2), std::floor(h / 2)));
+        image->sprite =
+            Sprite::Create(texture, Rect(0, 0, w, h), Vector2(std::floor(w / 2), std::floor(h / 2)));
 }
 
 int SliderView_Vorlint::Wrap(int page) const {
@@ -140,7 +143,8 @@ void SliderView_Vorlint::Update() {
                                 ? itemSavedIndex[ShowingItem]
                                 : ShowingItem;
         for (int k = 0; k < static_cast<int>(handler->Dots.size()); ++k)
-            if (auto* dot = handler->Dots[k].get()) dot->sprite = k == checked ? CheckedImage : UnCheckedImage;
+            if (auto* dot = handler->Dots[k].get())
+                dot->sprite = k == checked ? CheckedImage : UnCheckedImage;
     }
 }
 

@@ -42,7 +42,8 @@ Routine VorlintAdHandler_Vorlint::Initialize() {
     if (!PlayerPrefs::HasKey(prevKey) || PlayerPrefs::GetString(prevKey) != MenuPackage() ||
         !PlayerPrefs::HasKey(dateKey)) {
         fetch = true;
-    } else if (auto date = HouseAdDate::ParseStored(PlayerPrefs::GetString(dateKey, HouseAdDate::TodayText()))) {
+    } else if (auto date =
+                   HouseAdDate::ParseStored(PlayerPrefs::GetString(dateKey, HouseAdDate::TodayText()))) {
         // A date in the future (the clock was turned back) counts as fresh.
         if (HouseAdDate::DaysBefore(HouseAdDate::Today(), *date) >= 1.0) {
             fetch = true;

@@ -95,7 +95,8 @@ TEST_F(HouseAdLoaderTest, MenuPictureFreshness) {
         EXPECT_EQ(loads, c.told ? 1 : 0);
         if (c.fetched) {
             EXPECT_EQ(ReadAll(DataFile("vorlint_ad.jpg")),
-                      ReadAll(Sample(c.portrait ? "menuad/vorlint_menu_ad_portrait.jpg" : "menuad/vorlint_menu_ad.jpg")));
+                      ReadAll(Sample(c.portrait ? "menuad/vorlint_menu_ad_portrait.jpg"
+                                                : "menuad/vorlint_menu_ad.jpg")));
             EXPECT_EQ(PlayerPrefs::GetString(K::MENUAD_DOWNLOADED), DayText(0));
             EXPECT_EQ(PlayerPrefs::GetString(K::PreviousAdPkg), "com.vorlint.racer");
         } else {
@@ -125,7 +126,9 @@ TEST_F(HouseAdLoaderTest, SweepFetchesEveryGamesPictureAndIconByItsStem) {
         std::vector<std::string> games;
     };
     const Case cases[] = {
-        {"portrait, .racer at position 2", true, {"com.vorlint.trolleydash", "com.vorlint.sofaflip", "com.vorlint.racer"}},
+        {"portrait, .racer at position 2",
+         true,
+         {"com.vorlint.trolleydash", "com.vorlint.sofaflip", "com.vorlint.racer"}},
         {"landscape", false, {"com.vorlint.trolleydash", "com.vorlint.sofaflip", "com.vorlint.racer"}},
         {"a name without a dot", true, {"racer"}},
         {"empty list", true, {}},
@@ -141,10 +144,12 @@ TEST_F(HouseAdLoaderTest, SweepFetchesEveryGamesPictureAndIconByItsStem) {
             const std::string n = std::to_string(i);
             EXPECT_EQ(ReadAll(DataFile("AD" + n + ".jpg")),
                       ReadAll(Sample("minigames/" + stem + (c.portrait ? ".jpg" : "_L.jpg"))));
-            EXPECT_EQ(ReadAll(DataFile("AD" + n + "_I.png")), ReadAll(Sample("minigames/" + stem + "_I.png")));
+            EXPECT_EQ(ReadAll(DataFile("AD" + n + "_I.png")),
+                      ReadAll(Sample("minigames/" + stem + "_I.png")));
         }
         if (c.games.empty()) {
-            EXPECT_EQ(rig.saved->GameData->miniMoregamesVersion, 0);  // nothing recorded: the version stays different
+            EXPECT_EQ(rig.saved->GameData->miniMoregamesVersion,
+                      0);  // nothing recorded: the version stays different
         } else {
             EXPECT_EQ(rig.saved->GameData->miniMoregames, c.games);
             EXPECT_EQ(rig.saved->GameData->miniMoregamesVersion, 4);

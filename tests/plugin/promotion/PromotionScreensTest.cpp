@@ -29,7 +29,8 @@ public:
     }
 };
 
-const std::vector<std::string> kGames = {"com.vorlint.racer", "com.vorlint.trolleydash", "com.vorlint.sofaflip"};
+const std::vector<std::string> kGames = {"com.vorlint.racer", "com.vorlint.trolleydash",
+                                         "com.vorlint.sofaflip"};
 
 class PromotionScreensTest : public PromoTest {
 protected:
@@ -193,7 +194,9 @@ TEST_F(PromotionScreensTest, SliderLeavesInstalledGamesOutAndKeepsItsDotsOnTheir
     EXPECT_FALSE(handler->Dots[1]->gameObject().activeSelf());
     EXPECT_TRUE(handler->Dots[2]->gameObject().activeSelf());
     // Pages carry their own pictures (the second page shows the third file).
-    auto pageTexture = [&](int p) { return view->items[p]->gameObject().GetComponent<Image>()->sprite->texture; };
+    auto pageTexture = [&](int p) {
+        return view->items[p]->gameObject().GetComponent<Image>()->sprite->texture;
+    };
     EXPECT_EQ(pageTexture(1)->width(), HouseAdFiles::LoadPicture(HouseAdFiles::SliderPicture(2))->width());
 
     view->Arrow("Right");
