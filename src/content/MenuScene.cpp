@@ -1,5 +1,6 @@
 // The menu scene (build index 1). For now it holds the balance, Play, and the free-vehicle popup with its
 // five countdowns, its badge and the claim buttons; the full menu screens replace the rest of this builder.
+#include "content/PromotionPrefabs.h"
 #include "economy/CostsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -77,6 +78,9 @@ void BuildMenuScene(Scene& scene) {
     saveDate._exclamationmark = &badge.gameObject();
     saveDate.LanguagePopUp = &language;
     saveDate.Loading = &loading.gameObject();
+
+    // Cross-promotion: the menu house ad, the more-games icon and slider, the video house-ad box.
+    AddPromotionToMenu(scene);
 }
 
 SceneRegistration menu("menu", 1, BuildMenuScene);

@@ -35,6 +35,9 @@
 #include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
 #include "plugin/analytics/OneSignalHandler_Vorlint.h"
 #include "plugin/social/FacebookHandler_Vorlint.h"
+#include "plugin/promotion/GifAdLoadingHandler.h"
+#include "plugin/promotion/PromotionStartup.h"
+#include "plugin/promotion/VorlintAdHandler_Vorlint.h"
 
 namespace {
 using namespace qv;
@@ -109,6 +112,12 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
     go.AddComponent<CrashlyticsHandler_Vorlint>();
     go.AddComponent<OneSignalHandler_Vorlint>().OneSignalID = Settings::GetString("OneSignalHandler_Vorlint.OneSignalID");
+    // The house-ad loaders; a setting runs them during start-up so that the menu can show the house ads.
+    go.AddComponent<VorlintAdHandler_Vorlint>();
+    go.AddComponent<GifAdLoadingHandler>();
+    auto& promotion = go.AddComponent<PromotionStartup>();
+    promotion.loadHouseAds = Settings::GetBool("PromotionStartup.loadHouseAds", false);
+    promotion.timeOut = static_cast<float>(Settings::GetDouble("PromotionStartup.timeOut", 15));
 
     auto& pm = go.AddComponent<PluginManager>();
     pm.CommonDataURL = Settings::GetString("PluginManager.CommonDataURL");

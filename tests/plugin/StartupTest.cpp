@@ -11,6 +11,7 @@
 #include "plugin/core/TrackInstallsHandler.h"
 #include "platform/services/android/DesktopNativeLibrary.h"
 #include "plugin/native/VorlintLibHandler_Vorlint.h"
+#include "plugin/promotion/HouseAdFiles.h"
 
 namespace qv::test {
 namespace {
@@ -22,6 +23,8 @@ protected:
         // The start scene carries the real bridge, which talks to the desktop stand-in of the library.
         android::DesktopNativeLibrary::Reset();
         android::DesktopNativeLibrary::Register();
+        // The house-ad loaders have their own start-up test below; the others start without them.
+        Settings::Override("PromotionStartup.loadHouseAds", "false");
     }
     void TearDown() override {
         android::DesktopNativeLibrary::Reset();
@@ -169,6 +172,45 @@ TEST_F(StartupTest, OnlineAgainstTheMakersServer) {
         FramesUntil([&] { return PluginManager::Instance->currentDateTime != DateTimes::MinValue(); }));
     ASSERT_TRUE(FramesUntil([&] { return TrackInstallsHandler::Instance->isInitialized; }));
     EXPECT_EQ(PlayerPrefs::GetString("CountIncreasedOnInstall"), "Increased");
+}
+
+TEST_F(StartupTest, TheHouseAdSettingFetchesTheHouseAdsBeforeTheMenu) {
+    namespace fs = std::filesystem;
+    const fs::path sample = QUORVANTA_SERVER_SAMPLE_DIR;
+    const std::vector<std::string> files = {"/vorlint_ad.jpg", "/vorlint_gif_ad.mp4", "/AD0.jpg", "/AD0_I.png",
+                                            "/AD3.jpg", "/AD3_I.png"};
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        app.reset();
+        app = std::make_unique<TestApp>();
+        app->engine().AddSystem(&pump);
+        Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+        TempDir tmp;
+        ServerProcess server({"--config-dir", (sample / "config").string(), "--files-dir",
+                              (sample / "files").string(), "--db", (tmp.path() / "installs.db").string(), "--log",
+                              (tmp.path() / "access.log").string()},
+                             tmp.path() / "stderr.log");
+        const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+        PointAt(base);
+        Settings::Override("PluginManager.BaseDataURL", base + "/config/" + Application::identifier + ".json");
+        // The shipped common record, pointed at this server.
+        std::string common = Settings::Get("ServerDataHandler.CommonData")->dump();
+        for (size_t at; (at = common.find("http://127.0.0.1:8642")) != std::string::npos;)
+            common.replace(at, 21, base);
+        Settings::Override("ServerDataHandler.CommonData", common);
+        Settings::Override("PromotionStartup.loadHouseAds", on ? "true" : "false");
+        app->engine().LoadSceneNow("Start");
+        Destroy(*VorlintLibHandler_Vorlint::Instance.get());  // no update dialog
+        ASSERT_TRUE(FramesUntil([&] { return SceneManager::GetActiveScene().name() == "menu"; }));
+        // On, the files are there when the menu comes up; off, nothing fetches them at start-up.
+        for (const std::string& f : files)
+            if (on || f.find("vorlint") != std::string::npos) {
+                EXPECT_EQ(fs::exists(HouseAdFiles::Path(f)), on) << f;
+            }
+        EXPECT_EQ(PlayerPrefs::HasKey("previous_pkg"), on);
+        Destroy(PluginManager::Instance->gameObject());
+        app->Frame();
+    }
 }
 
 }  // namespace

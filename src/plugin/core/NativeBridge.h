@@ -21,6 +21,11 @@ public:
                                  const std::string& NoNameButton, NativeDialogType nativeDialogType) = 0;
     virtual void ShowAlertPromoCode(const std::string& msg, const std::string& YesNameButton,
                                     const std::string& NoNameButton, NativeDialogType nativeDialogType) = 0;
+    // True when the package is installed on the device (the house ads leave such games out).
+    virtual bool IsGameAlreadyInstalled(const std::string& packageName) {
+        (void)packageName;
+        return false;
+    }
 
     // The installed bridge, or nullptr.
     static NativeBridge* Instance() { return ScopedService<NativeBridge>::Current(); }

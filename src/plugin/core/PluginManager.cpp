@@ -15,6 +15,8 @@
 #include "plugin/core/Prompts.h"
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/core/StartupSequence.h"
+#include "plugin/core/StartupStep.h"
+#include "plugin/core/ToastPopupScript.h"
 
 namespace qv {
 
@@ -85,6 +87,19 @@ void PluginManager::OnUpdateVersionCancel() {
 }
 
 void PluginManager::LoadNextScene() {
+    // A registered start-up step runs once before the first scene; the scene change waits for its end.
+    if (auto* step = StartupStep::Instance()) {
+        if (startupStep_ == StartupStepState::Running) return;
+        if (startupStep_ == StartupStepState::NotRun) {
+            startupStep_ = StartupStepState::Running;
+            step->Run([life = lifeToken(), this] {
+                if (!life->alive) return;
+                startupStep_ = StartupStepState::Done;
+                LoadNextScene();
+            });
+            return;
+        }
+    }
     StartupSequence::LoadNextScene(*this);
 }
 

@@ -123,6 +123,8 @@ public:
 
 private:
     friend class StartupSequence;
+    enum class StartupStepState { NotRun, Running, Done };
+    StartupStepState startupStep_ = StartupStepState::NotRun;
     void ShowUpdateVersionDailog();
     Routine ShowDelayToastRoutine(float Delaytime, std::string msg);
     Routine LevelCompletedRoutine();

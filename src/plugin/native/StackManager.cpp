@@ -4,8 +4,15 @@
 
 namespace qv {
 
+StackManager* StackManager::Current() {
+    auto* bridge = VorlintLibHandler_Vorlint::Instance.get();
+    if (auto* stack = bridge ? bridge->StackManager.get() : nullptr) return stack;
+    return instance_.get();
+}
+
 void StackManager::Awake() {
     pages.clear();
+    instance_ = this;
     if (auto* bridge = VorlintLibHandler_Vorlint::Instance.get()) bridge->StackManager = this;
 }
 

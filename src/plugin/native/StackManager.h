@@ -13,6 +13,9 @@ class StackManager : public Component {
 public:
     std::vector<std::shared_ptr<CallMethod>> pages;
 
+    // The bridge's stack (else the newest stack made), or nullptr while there is none.
+    static StackManager* Current();
+
     // Registers with the bridge, which must exist first.
     void Awake() override;
     void OnDestroy() override;
@@ -24,6 +27,9 @@ public:
     }
     // Appends a close entry that runs `close`, unless `entry` is on top already; keeps it in `entry`.
     void PushClose(std::shared_ptr<CallMethod>& entry, std::function<void()> close);
+
+private:
+    static inline Ref<StackManager> instance_;
 };
 
 }  // namespace qv

@@ -37,7 +37,7 @@ public:
     void OnApplicationFocus(bool focused) override;
     void OnApplicationPause(bool paused) override;
 
-    bool IsGameAlreadyInstalled(const std::string& packageName);
+    bool IsGameAlreadyInstalled(const std::string& packageName) override;
     void ShowToast(const std::string& msg) override;
     void ShowLoading() override;
     void DismissLoading() override;
