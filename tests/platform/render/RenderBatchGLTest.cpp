@@ -1,7 +1,8 @@
 // The renderer on both contexts it runs on (desktop GL 3.3 core and OpenGL ES 3.0, when the driver offers
 // it): objects sharing a mesh and a material go out as one draw, what the camera cannot see is not drawn
 // but still throws its shadow into the view, every shadow tier darkens the shadow (and "off" does not) also
-// where the ground looks shadows up only around the shadow,
+// where the ground looks shadows up only around the shadow, a flat roof shadows what is under it while the
+// flat ground stays out of the shadow map,
 // and no frame leaves a GL error behind.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -165,6 +166,23 @@ TEST_P(RenderBatchGLTest, EveryShadowTierDarkensTheShadowAndOffLeavesItLit) {
             EXPECT_EQ(stats().partlyShadowed, 1) << RenderQuality::Name(q);
         }
     }
+}
+
+TEST_P(RenderBatchGLTest, FlatRoofShadowsWhatIsBelowItButTheGroundShadowsNothingAbove) {
+    Camera& cam = AddCamera({0, 6, -8}, {0, 0, 0});
+    AddSun({90, 0, 0});  // straight down
+    AddGround();
+    // A thin roof (a plane, like the ground) over one spot, and a box standing beside it.
+    GameObject& roof = scene().CreateGameObject("Roof");
+    roof.transform().SetPosition({-2, 3, 0});
+    roof.AddComponent<MeshRenderer>(Mesh::Plane(2, 2), Material::Create(Color::white()));
+    GameObject& box = scene().CreateGameObject("Box");
+    box.transform().SetPosition({3, 0.5f, 0});
+    box.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::red()));
+    const auto& px = Draw(cam, {{-2, 0, -0.6f}, {0.5f, 0, -0.6f}});
+    ASSERT_EQ(px.size(), 2u);
+    EXPECT_EQ(stats().shadowCasters, 2);  // roof and box: the ground lies below everything
+    EXPECT_LT(px[0].sum() + 60, px[1].sum()) << "under the roof " << px[0].sum() << " open " << px[1].sum();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderBatchGLTest, ::testing::Values(false, true),
