@@ -13,6 +13,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/StorageNotice.h"
 #include "plugin/core/AnalyticsSeam.h"
 #include "plugin/core/BaseData.h"
 #include "plugin/core/BridgeHooks.h"
@@ -54,6 +55,8 @@ void PluginManager::Start() {
 
 void PluginManager::Update() {
     lastShown += Time::deltaTime;
+    // Storage trouble (a damaged save replaced, progress not reaching the disk) is told once, in the game.
+    if (auto notice = StorageNotice::Take()) ShowToast(StorageNotice::Text(*notice));
 }
 
 void PluginManager::OnDestroy() {
