@@ -2,6 +2,7 @@
 // delayed toast and the toast text.
 #include "PluginTestSupport.h"
 #include "TestHttpServer.h"
+#include "platform/storage/StorageNotice.h"
 #include "platform/ui/Text.h"
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/core/InternetHandler.h"
@@ -144,6 +145,28 @@ TEST_F(ToastTest, ADelayedToastComesAfterItsDelayOrNotAtAllWhenTheFacadeIsGone) 
     Destroy(rig.pm->gameObject());
     app->Run(4);
     EXPECT_EQ(bridge.toasts.size(), 1u);
+}
+
+TEST_F(ToastTest, StorageTroubleIsToldOnceEachAndOneAfterTheOther) {
+    StorageNotice::Reset();
+    auto rig = BuildRig(Record(), false, false);
+    RecordingBridge bridge;
+    NativeBridge::Register(&bridge);
+    StorageNotice::Report(StorageNotice::Kind::ProgressNotSaved);
+    StorageNotice::Report(StorageNotice::Kind::DamagedDataReplaced);
+    app->Frame();
+    ASSERT_EQ(bridge.toasts.size(), 1u);
+    EXPECT_EQ(bridge.toasts[0], StorageNotice::Text(StorageNotice::Kind::DamagedDataReplaced));
+    app->Run(3);
+    EXPECT_EQ(bridge.toasts.size(), 1u);  // the first is still on screen
+    app->Run(1);
+    ASSERT_EQ(bridge.toasts.size(), 2u);
+    EXPECT_EQ(bridge.toasts[1], StorageNotice::Text(StorageNotice::Kind::ProgressNotSaved));
+    // Reported again (every failed save reports): not told again.
+    StorageNotice::Report(StorageNotice::Kind::ProgressNotSaved);
+    app->Run(5);
+    EXPECT_EQ(bridge.toasts.size(), 2u);
+    StorageNotice::Reset();
 }
 
 TEST(ToastText, AmountsBeforeTheTranslatedPhrase) {

@@ -55,8 +55,14 @@ void PluginManager::Start() {
 
 void PluginManager::Update() {
     lastShown += Time::deltaTime;
-    // Storage trouble (a damaged save replaced, progress not reaching the disk) is told once, in the game.
-    if (auto notice = StorageNotice::Take()) ShowToast(StorageNotice::Text(*notice));
+    // Storage trouble (a damaged save replaced, progress not reaching the disk) is told once, in the game;
+    // a second notice waits until the first toast has been read.
+    storageNoticeWait -= Time::unscaledDeltaTime;
+    if (storageNoticeWait <= 0)
+        if (auto notice = StorageNotice::Take()) {
+            ShowToast(StorageNotice::Text(*notice));
+            storageNoticeWait = kStorageNoticeSeconds;
+        }
 }
 
 void PluginManager::OnDestroy() {

@@ -120,6 +120,9 @@ public:
 
 private:
     void ShowUpdateVersionDailog();
+    // Seconds until the next storage notice may be shown (one toast is on screen for about 3 s).
+    static constexpr float kStorageNoticeSeconds = 3.5f;
+    float storageNoticeWait = 0;
     Routine ShowDelayToastRoutine(float Delaytime, std::string msg);
     Routine LevelCompletedRoutine();
     Routine LevelFailedRoutine();
