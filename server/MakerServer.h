@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "server/AccessLog.h"
+#include "server/ConnectionWatch.h"
 #include "server/InstallCountStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
@@ -29,6 +30,7 @@ public:
     bool Run();
     // Safe to call from another thread.
     void Stop();
+    ~MakerServer();
 
 private:
     void Routes();
@@ -46,6 +48,7 @@ private:
     AccessLog& log_;
     SafeFileResolver config_;
     SafeFileResolver files_;
+    ConnectionWatch watch_;
     Http http_;
 };
 
