@@ -111,6 +111,7 @@ void ConnectionWatch::Stop() {
         stop_ = true;
     }
     wake_.notify_all();
+    scanned_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -129,17 +130,20 @@ void ConnectionWatch::Answered(const httplib::Request& req) {
 }
 
 int ConnectionWatch::SocketOf(const httplib::Request& req) {
-    {
-        std::lock_guard lock(mutex_);
-        auto it = connections_.find(Key(req.remote_addr, req.remote_port));
-        if (it != connections_.end() && it->second.fd >= 0 && it->second.inode != 0 &&
-            InodeOf(it->second.fd) == it->second.inode)
-            return it->second.fd;
-    }
-    // Newer than the last look: find it by its two ends.
-    for (const auto& s : ConnectedSockets(req.local_port))
-        if (s.peer.ip == req.remote_addr && s.peer.port == req.remote_port) return s.fd;
-    return -1;
+    const std::string key = Key(req.remote_addr, req.remote_port);
+    std::unique_lock lock(mutex_);
+    auto found = [&]() -> int {
+        auto it = connections_.find(key);
+        if (it == connections_.end() || it->second.fd < 0 || it->second.inode == 0) return -1;
+        return InodeOf(it->second.fd) == it->second.inode ? it->second.fd : -1;
+    };
+    if (int fd = found(); fd >= 0 || !thread_.joinable()) return fd;
+    // Newer than the last look: the watch looks again at once (only its thread walks the descriptors).
+    unsigned after = generation_ + 1;
+    rescan_ = true;
+    wake_.notify_all();
+    scanned_.wait_for(lock, std::chrono::seconds(1), [&] { return generation_ > after || stop_; });
+    return found();
 }
 
 bool ConnectionWatch::PeerFinishedSending(int fd) {
@@ -186,7 +190,9 @@ void ConnectionWatch::Run() {
             else
                 ++it;
         }
-        wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; });
+        scanned_.notify_all();
+        wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_ || rescan_; });
+        rescan_ = false;
     }
 }
 

@@ -57,8 +57,9 @@ private:
     const std::chrono::seconds request_, keepAlive_;
     int port_ = -1;
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, scanned_;
     bool stop_ = false;
+    bool rescan_ = false;
     unsigned generation_ = 0;
     std::map<std::string, Connection> connections_;
     std::atomic<std::size_t> cutOff_{0};
