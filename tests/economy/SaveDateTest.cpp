@@ -231,7 +231,9 @@ TEST_F(SaveDateTest, DeadlineTextsWithAndWithoutOffset) {
         SCOPED_TRACE(row.text);
         auto got = DeviceClock::FromLocalText(row.text);
         ASSERT_EQ(got.has_value(), row.moment.has_value());
-        if (got) EXPECT_EQ(*got, *row.moment);
+        if (got) {
+            EXPECT_EQ(*got, *row.moment);
+        }
     }
 }
 

@@ -150,6 +150,7 @@ TEST_F(ToastTest, ADelayedToastComesAfterItsDelayOrNotAtAllWhenTheFacadeIsGone) 
 TEST_F(ToastTest, StorageTroubleIsToldOnceEachAndOneAfterTheOther) {
     StorageNotice::Reset();
     auto rig = BuildRig(Record(), false, false);
+    ASSERT_NE(rig.pm, nullptr);  // the facade shows the notices
     RecordingBridge bridge;
     NativeBridge::Register(&bridge);
     StorageNotice::Report(StorageNotice::Kind::ProgressNotSaved);
