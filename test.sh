@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once as a normal build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Rendering tests run under xvfb-run when no display exists.
+# UndefinedBehaviorSanitizer; then the tests that cross threads (network, plug-in and ads, server) under
+# ThreadSanitizer, and every fuzz target for a few seconds (tools/campaigns.sh runs the long campaigns).
+# Rendering tests run under xvfb-run when no display exists.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
@@ -19,4 +21,18 @@ for variant in normal sanitize; do
     status=1
   fi
 done
+# ThreadSanitizer: only the tests whose code runs on several threads. httplib is prebuilt and
+# uninstrumented; its own accesses are suppressed.
+dir="build/tsan"
+tools/build.sh "$dir" tsan qv_net_tests qv_plugin_tests qv_plugin_startup_tests qv_server_tests quorvanta-server \
+  quorvanta
+echo "[test] running the thread-crossing tests under ThreadSanitizer"
+if ! TSAN_OPTIONS="suppressions=$root/tests/server/tsan.supp halt_on_error=1 ${TSAN_OPTIONS:-}" \
+  "${wrap[@]}" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300 -L 'net|plugin|server'; then
+  status=1
+fi
+echo "[test] fuzzing each target briefly"
+if ! QUORVANTA_JOBS="${QUORVANTA_JOBS:-$(nproc)}" tools/campaigns.sh fuzz "${QUORVANTA_FUZZ_SECONDS:-5}"; then
+  status=1
+fi
 exit $status

@@ -99,10 +99,53 @@ void ClampRanges(httplib::Ranges& ranges, std::size_t size) {
     }
 }
 
+// How often `key` appears in the query of a request target, its name decoded as httplib decodes it.
+std::size_t QueryKeyCount(const std::string& target, const std::string& key) {
+    auto q = target.find('?');
+    if (q == std::string::npos) return 0;
+    std::string query = target.substr(q + 1);
+    if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
+    std::size_t count = 0, start = 0;
+    while (start <= query.size()) {
+        auto amp = query.find('&', start);
+        std::string part = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        std::string name = httplib::detail::decode_url(part.substr(0, part.find('=')), true);
+        if (!part.empty() && name == key) ++count;
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+    }
+    return count;
+}
+
+// Writes a complete small answer (status, headers, body) straight to the socket and marks the connection
+// to close; used where httplib would not write it.
+void WriteWholeAnswer(int fd, const httplib::Response& res) {
+    if (fd < 0) return;
+    // Inside a handler the status is still unset (-1) when the handler means 200.
+    int status = res.status <= 0 ? 200 : res.status;
+    std::string text = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") + "\r\n";
+    for (const auto& [name, value] : res.headers)
+        if (name != "Connection" && name != "Content-Length") text += name + ": " + value + "\r\n";
+    text += "Content-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n\r\n" + res.body;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        auto n = ::send(fd, p, left, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace
 
 MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log)
-    : options_(options), store_(store), log_(log), config_(options.configDir), files_(options.filesDir) {
+    : options_(options),
+      store_(store),
+      log_(log),
+      config_(options.configDir),
+      files_(options.filesDir),
+      watch_(options.requestTimeoutSeconds, options.keepAliveSeconds) {
     int threads = options_.threads;
     if (threads <= 0) threads = std::max(32, 2 * static_cast<int>(std::thread::hardware_concurrency()));
     // httplib keeps a worker per open connection, so the pool is sized for many keep-alive clients.
@@ -133,8 +176,15 @@ int MakerServer::Bind() {
     } else if (http_.bind_to_port(options_.bind, options_.port)) {
         port = options_.port;
     }
-    if (port > 0) http_.WidenBacklog(1024);
+    if (port > 0) {
+        http_.WidenBacklog(1024);
+        watch_.Start(port);
+    }
     return port;
+}
+
+MakerServer::~MakerServer() {
+    watch_.Stop();
 }
 
 bool MakerServer::Run() {
@@ -143,6 +193,7 @@ bool MakerServer::Run() {
 
 void MakerServer::Stop() {
     http_.stop();
+    watch_.Stop();
 }
 
 void MakerServer::ServeFile(const httplib::Request& req, const SafeFileResolver& resolver,
@@ -184,11 +235,13 @@ void MakerServer::ServeFile(const httplib::Request& req, const SafeFileResolver&
 }
 
 void MakerServer::Routes() {
-    http_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         requestStart = Clock::now();
+        watch_.RequestArrived(req);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        watch_.Answered(req);
         double ms = 0;
         if (requestStart) {
             ms = std::chrono::duration<double, std::milli>(Clock::now() - *requestStart).count();
@@ -242,14 +295,20 @@ void MakerServer::Routes() {
             res.set_header("Allow", "GET");
             return SetText(res, 405, "Method Not Allowed");  // a HEAD must not count an install
         }
-        if (req.get_param_value_count("gamesid") != 1)
+        // Counted in the request line itself: httplib folds a repeated identical pair into one.
+        if (req.get_param_value_count("gamesid") != 1 || QueryKeyCount(req.target, "gamesid") != 1)
             return SetText(res, 400, "gamesid missing or repeated");
         const std::string id = req.get_param_value("gamesid");
         if (!AppIdentifier::IsValid(id)) return SetText(res, 400, "gamesid is not an application identifier");
+        // httplib writes nothing to a client that has closed its sending side, yet the install would
+        // count, and the client's retry count again. Such a client gets its answer written here.
+        int fd = watch_.SocketOf(req);
+        bool halfClosed = ConnectionWatch::PeerFinishedSending(fd);
         try {
             // Committed before the answer goes out: an answered count is never lost.
             auto count = store_.Increment(id);
             SetJson(res, {{"gamesid", id}, {"count", count}});
+            if (halfClosed) WriteWholeAnswer(fd, res);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quorvanta-server: install count failed: %s\n", e.what());
             SetText(res, 503, "count not stored");

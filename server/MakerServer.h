@@ -6,6 +6,7 @@
 
 #include "server/AccessLog.h"
 #include "server/EventStore.h"
+#include "server/ConnectionWatch.h"
 #include "server/InstallCountStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
@@ -33,6 +34,7 @@ public:
     void Stop();
     // Where POST /analytics/events keeps its events; without one the endpoint answers 404.
     void SetEventStore(EventStore* events) { events_ = events; }
+    ~MakerServer();
 
 private:
     void Routes();
@@ -51,6 +53,7 @@ private:
     EventStore* events_ = nullptr;
     SafeFileResolver config_;
     SafeFileResolver files_;
+    ConnectionWatch watch_;
     Http http_;
 };
 

@@ -41,7 +41,8 @@ std::string ServerOptions::Usage() {
            "  --db FILE           install-count database (default <data dir>/installs.db)\n"
            "  --log FILE          access log, - for stderr (default -)\n"
            "  --threads N         worker threads (default from the core count)\n"
-           "  --read-timeout S    seconds to wait for a request (default 5)\n"
+           "  --read-timeout S    seconds to wait for each read of a request (default 5)\n"
+           "  --request-timeout S seconds a whole request may take to arrive (default 10)\n"
            "  --write-timeout S   seconds to wait while sending (default 5)\n"
            "  --keep-alive S      seconds an idle connection is kept (default 2)\n"
            "  --print-counts      print the install counts as JSON and exit\n"
@@ -73,6 +74,7 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         {"--log", text(o.log)},
         {"--threads", number(o.threads, 1, 1024)},
         {"--read-timeout", number(o.readTimeoutSeconds, 1, 3600)},
+        {"--request-timeout", number(o.requestTimeoutSeconds, 1, 3600)},
         {"--write-timeout", number(o.writeTimeoutSeconds, 1, 3600)},
         {"--keep-alive", number(o.keepAliveSeconds, 1, 3600)},
     };

@@ -16,6 +16,7 @@ struct ServerOptions {
     std::string log = "-";           // access log file, "-" for stderr
     int threads = 0;                 // worker threads, 0 for a default from the core count
     int readTimeoutSeconds = 5;
+    int requestTimeoutSeconds = 10;  // a whole request (request line, headers, body) must arrive within it
     int writeTimeoutSeconds = 5;
     int keepAliveSeconds = 2;  // also bounds how long a stop waits for idle connections
     std::size_t maxRequestBytes = 16 * 1024;

@@ -16,10 +16,11 @@ public:
     // An empty source restores the system clock.
     static void SetSource(Source source);
 
-    // Local date and time in the invariant form MM/dd/yyyy HH:mm:ss (sub-seconds dropped).
+    // Local date and time in the invariant form MM/dd/yyyy HH:mm:ss followed by the offset from UTC
+    // (" +01:00"; sub-seconds dropped), so that a time in the hour that occurs twice is still one moment.
     static std::string ToLocalText(TimePoint t);
-    // Reads a text of that form as local time; nothing when it is not one. A local time that occurs twice
-    // (when the clocks go back) reads as the earlier moment's offset the C library picks.
+    // Reads a text of that form; nothing when it is not one. A text without the offset (as earlier
+    // versions wrote) reads as local time; one that occurs twice reads with the offset the C library picks.
     static std::optional<TimePoint> FromLocalText(const std::string& text);
 
 private:

@@ -79,8 +79,8 @@ protected:
 TEST_F(SaveDateTest, TheFirstMenuVisitFixesTheFiveDeadlines) {
     for (const auto& t : kTimers) EXPECT_FALSE(PlayerPrefs::HasKey(t.key)) << t.key;
     OpenMenu();
-    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_mins"), "06/12/2024 12:10:00");
-    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_10days"), "06/22/2024 12:00:00");
+    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_mins"), "06/12/2024 12:10:00 +00:00");
+    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_10days"), "06/22/2024 12:00:00 +00:00");
     for (const auto& t : kTimers) {
         SCOPED_TRACE(t.key);
         EXPECT_EQ(DeviceClock::FromLocalText(PlayerPrefs::GetString(t.key)),
@@ -186,11 +186,51 @@ TEST_F(SaveDateTest, WaitsAreRealTimeAcrossASummerTimeChange) {
     // Friday 29 March 2024, 12:00 in Berlin (UTC+1); the clocks go forward on Sunday the 31st.
     now = sys_days{2024y / March / 29} + 11h;
     OpenMenu();
-    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_mins"), "03/29/2024 12:10:00");
-    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_3days"), "04/01/2024 13:00:00");
+    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_mins"), "03/29/2024 12:10:00 +01:00");
+    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_3days"), "04/01/2024 13:00:00 +02:00");
     EXPECT_EQ(SaveDate::Get_threedays_ToUnlock(), TimeSpan(3, 0, 0, 0));
     now += 72h;
     EXPECT_EQ(SaveDate::Get_threedays_ToUnlock(), TimeSpan::Zero);
+}
+
+TEST_F(SaveDateTest, ADeadlineInTheRepeatedHourCountsFromTheMomentItWasSet) {
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no zone data";
+    ZoneScope berlin("Europe/Berlin");
+    // Sunday 27 October 2024, 02:25 summer time (00:25 UTC): the ten-minute deadline, 02:35, falls in the
+    // hour that the clocks go back through and occurs twice.
+    now = sys_days{2024y / October / 27} + 25min;
+    OpenMenu();
+    EXPECT_EQ(PlayerPrefs::GetString("launchtimer_mins"), "10/27/2024 02:35:00 +02:00");
+    EXPECT_EQ(SaveDate::GetMinToUnlockTimeDiff(), TimeSpan(0, 10, 0));
+    // The same local time an hour later, in winter time, is another moment.
+    EXPECT_EQ(DeviceClock::FromLocalText("10/27/2024 02:35:00 +01:00"), sys_days{2024y / October / 27} + 95min);
+}
+
+TEST_F(SaveDateTest, DeadlineTextsWithAndWithoutOffset) {
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no zone data";
+    ZoneScope berlin("Europe/Berlin");
+    const auto noonUtc = sys_days{2024y / June / 12} + 12h;
+    struct Row {
+        const char* text;
+        std::optional<DeviceClock::TimePoint> moment;
+    } rows[] = {
+        {"06/12/2024 14:00:00", noonUtc},          // earlier versions: local time
+        {"06/12/2024 14:00:00 +02:00", noonUtc},
+        {"06/12/2024 12:00:00 +00:00", noonUtc},
+        {"06/12/2024 07:30:00 -04:30", noonUtc},
+        {"06/12/2024 14:00:00 +2:00", std::nullopt},
+        {"06/12/2024 14:00:00 +19:00", std::nullopt},
+        {"06/12/2024 14:00:00 *02:00", std::nullopt},
+        {"06/12/2024 14:00:00  02:00", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        auto got = DeviceClock::FromLocalText(row.text);
+        ASSERT_EQ(got.has_value(), row.moment.has_value());
+        if (got) {
+            EXPECT_EQ(*got, *row.moment);
+        }
+    }
 }
 
 TEST_F(SaveDateTest, ThePopupOpensAndCloses) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +10,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/BoundedJson.h"
+#include "platform/storage/StorageNotice.h"
 #include "plugin/core/GameDataHandler.h"
 #include "support/TestApp.h"
 
@@ -82,10 +87,15 @@ TEST_F(GameDataHandlerTest, AbsentMembersKeepTheirFreshValues) {
 }
 
 TEST_F(GameDataHandlerTest, AnUnreadableFileIsKeptAsideAndAFreshRecordSaved) {
-    for (std::string bad : {"not json at all", "", "[1,2,3]", R"({"isRated":"yes"})",
-                            R"({"miniMoregames":[1]})", R"({"isRated":true)",
-                            R"({"miniMoregamesVersion":4294967296})", R"({"miniMoregamesVersion":1.5})"}) {
-        SCOPED_TRACE(bad);
+    // An unknown member nested far past the bound would overflow the stack when the record is saved.
+    const std::string deep = R"({"isRated":true,"other":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string pastBound = R"({"other":)" + std::string(qv::BoundedJson::kMaxDepth, '[') +
+                                  std::string(qv::BoundedJson::kMaxDepth, ']') + "}";
+    for (std::string bad : {std::string("not json at all"), std::string(""), std::string("[1,2,3]"),
+                            std::string(R"({"isRated":"yes"})"), std::string(R"({"miniMoregames":[1]})"),
+                            std::string(R"({"isRated":true)"), std::string(R"({"miniMoregamesVersion":4294967296})"),
+                            std::string(R"({"miniMoregamesVersion":1.5})"), deep, pastBound}) {
+        SCOPED_TRACE(bad.substr(0, 80));
         for (auto& p : SetAsideFiles()) fs::remove(p);
         WriteFile(bad);
         auto& h = StartHandler();
@@ -94,8 +104,47 @@ TEST_F(GameDataHandlerTest, AnUnreadableFileIsKeptAsideAndAFreshRecordSaved) {
         EXPECT_EQ(SavedJson()["isRated"], false);
         auto aside = SetAsideFiles();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(qv::AtomicFile::ReadFile(aside[0].string()), bad);
+        EXPECT_TRUE(qv::AtomicFile::ReadFile(aside[0].string()) == bad) << "kept aside as found";
+        EXPECT_EQ(qv::StorageNotice::Take(), qv::StorageNotice::Kind::DamagedDataReplaced);
+        qv::StorageNotice::Reset();
     }
+}
+
+TEST_F(GameDataHandlerTest, NestingWithinTheBoundIsKept) {
+    const int depth = qv::BoundedJson::kMaxDepth - 1;  // the record itself is one level
+    WriteFile(R"({"isRated":true,"other":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}");
+    auto& h = StartHandler();
+    ASSERT_TRUE(h.GameData);
+    EXPECT_TRUE(h.GameData->isRated);
+    EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(GameDataHandlerTest, AFifoInPlaceOfTheRecordDoesNotHangTheFirstFrame) {
+    // Opening a FIFO for reading blocks until a writer comes; nobody ever will.
+    ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+    auto& h = StartHandler();
+    ASSERT_TRUE(h.GameData);
+    ExpectFresh(*h.GameData);
+    EXPECT_EQ(SavedJson()["isRated"], false);
+    ASSERT_EQ(SetAsideFiles().size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(SetAsideFiles()[0]));
+}
+
+TEST_F(GameDataHandlerTest, TemporariesOfAKilledRewriteAreRemovedAtStart) {
+    // A writer that no longer runs: a child that has exited and been reaped.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dir = app.dataDir().str();
+    const std::string stale = dir + "/.GameData.dat.tmp." + std::to_string(gone) + ".0.12345";
+    const std::string live = dir + "/.GameData.dat.tmp.1.0.12345";  // pid 1 still runs
+    const std::string other = dir + "/.Other.dat.tmp." + std::to_string(gone) + ".0.1";
+    for (const auto& p : {stale, live, other}) std::ofstream(p) << std::string(4096, 'x');
+    StartHandler();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));  // not of this record's naming
 }
 
 TEST_F(GameDataHandlerTest, GoingToTheBackgroundSavesTheLiveRecord) {

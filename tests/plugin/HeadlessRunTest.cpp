@@ -11,22 +11,18 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
+#include "support/ChildProcess.h"
 #include "support/TestApp.h"
 
 namespace qv::test {
 namespace {
 
-// Runs the binary and returns its standard output (the last line is the run's JSON summary).
+// Runs the binary (in `workingDir` when given) and returns its standard output (the last line is the run's
+// JSON summary); its standard error is reported with any sanitizer finding.
 std::string RunGame(const std::string& args, const std::filesystem::path& workingDir = {}) {
-    std::string command = std::string(QUORVANTA_GAME_BINARY) + " " + args + " 2>/dev/null";
+    std::string command = std::string(QUORVANTA_GAME_BINARY) + " " + args;
     if (!workingDir.empty()) command = "cd '" + workingDir.string() + "' && " + command;
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
+    return RunChild(command).out;
 }
 
 std::string ReadFile(const std::filesystem::path& p) {

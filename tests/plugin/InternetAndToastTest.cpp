@@ -2,6 +2,7 @@
 // delayed toast and the toast text.
 #include "PluginTestSupport.h"
 #include "TestHttpServer.h"
+#include "platform/storage/StorageNotice.h"
 #include "platform/ui/Text.h"
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/core/InternetHandler.h"
@@ -156,6 +157,28 @@ struct OneKeyTable : LanguageSeam {
     }
     int CurrentIndex() override { return index; }
 };
+TEST_F(ToastTest, StorageTroubleIsToldOnceEachAndOneAfterTheOther) {
+    StorageNotice::Reset();
+    auto rig = BuildRig(Record(), false, false);
+    ASSERT_NE(rig.pm, nullptr);  // the facade shows the notices
+    RecordingBridge bridge;
+    auto installed = ScopedService<NativeBridge>::Install(bridge);
+    StorageNotice::Report(StorageNotice::Kind::ProgressNotSaved);
+    StorageNotice::Report(StorageNotice::Kind::DamagedDataReplaced);
+    app->Frame();
+    ASSERT_EQ(bridge.toasts.size(), 1u);
+    EXPECT_EQ(bridge.toasts[0], StorageNotice::Text(StorageNotice::Kind::DamagedDataReplaced));
+    app->Run(3);
+    EXPECT_EQ(bridge.toasts.size(), 1u);  // the first is still on screen
+    app->Run(1);
+    ASSERT_EQ(bridge.toasts.size(), 2u);
+    EXPECT_EQ(bridge.toasts[1], StorageNotice::Text(StorageNotice::Kind::ProgressNotSaved));
+    // Reported again (every failed save reports): not told again.
+    StorageNotice::Report(StorageNotice::Kind::ProgressNotSaved);
+    app->Run(5);
+    EXPECT_EQ(bridge.toasts.size(), 2u);
+    StorageNotice::Reset();
+}
 
 TEST(ToastText, AmountsBeforeTheTranslatedPhrase) {
     EXPECT_EQ(BridgeHooks::ToastText("500 Coins Added Successfully"), "500 Coins Added Successfully");

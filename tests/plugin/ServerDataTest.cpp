@@ -63,6 +63,39 @@ TEST(BaseDocument, TextThatIsNotADocumentIsRefused) {
     }
 }
 
+TEST(BaseDocument, NumbersThatDoNotFitTheirFieldRefuseTheDocument) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : std::vector<std::string>{
+             R"({"exitPageAdType":4294967298})",             // would narrow to 2
+             R"({"RatePopUp":{"levelNumbers":[4294967299]}})",  // would narrow to 3
+             R"({"Promo":{"PromoCoins":4294967396}})",       // would narrow to 100
+             R"({"Promo":{"PromoCoins":-2147483649}})",
+             R"({"SharePopUp":{"Coins":1e300}})",
+             R"({"RatePopUp":{"Coins":2.9}})",
+             R"({"exitPageAdType":-0.5})",
+             R"({"AdsDelay":{"AdToAdDelay":1e300}})",          // no float holds it
+             R"({"MenuAds":[99]})", R"({"InterstitialAds":[2,-1]})", R"({"RewardVideoAds":[2.5]})",
+             R"({"InterstitialAdsShowingType":3})", R"({"RewardedAdsShowingType":-1})",
+             R"({"BackupRotationalRewardedAdsCount":true})",
+             R"({"NoSuchField":)" + deep + "}",                  // nested past the bound
+         }) {
+        SCOPED_TRACE(text.substr(0, 80));
+        std::string error;
+        EXPECT_FALSE(ServerDataHandler::ParseBaseData(text, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    // The edges of each range, and whole numbers written with a fraction part, are still read.
+    auto edges = ServerDataHandler::ParseBaseData(
+        R"({"Promo":{"PromoCoins":2147483647},"RatePopUp":{"Coins":-2147483648,"levelNumbers":[2.0]},
+            "MenuAds":[0,10],"InterstitialAdsShowingType":2,"AdsDelay":{"AdToAdDelay":3.4e38}})");
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->Promo.PromoCoins, 2147483647);
+    EXPECT_EQ(edges->RatePopUp.Coins, -2147483647 - 1);
+    EXPECT_EQ(edges->RatePopUp.levelNumbers, std::vector<int>{2});
+    EXPECT_EQ(edges->MenuAds, (std::vector<ADS>{ADS::VORLINT, ADS::NEWREQUEST}));
+    EXPECT_EQ(edges->InterstitialAdsShowingType, ADSHOWINGTYPE::BACKUP_ROTATIONAL);
+}
+
 TEST(BaseDocument, TheFixedAdPolicyOverridesTheDocument) {
     auto parsed = ServerDataHandler::ParseBaseData(
         R"({"InterstitialAdsShowingType":0,"InterstitialAds":[1],"RewardVideoAds":[],"isBannerAdAvailable":false,

@@ -258,6 +258,8 @@ TEST_F(ServerEndpoints, BadGameIdsAreRefusedAndStoreNothing) {
         "/gamedownload/installcount.php?gamesid=com.%22vorlint%22",
         "/gamedownload/installcount.php?gamesid=com.vorlint%00.x",
         "/gamedownload/installcount.php?gamesid=" + kGame + "&gamesid=com.vorlint.racer",
+        "/gamedownload/installcount.php?gamesid=" + kGame + "&gamesid=" + kGame,
+        "/gamedownload/installcount.php?gamesid=" + kGame + "&games%69d=" + kGame,
     };
     for (const auto& target : bad) {
         auto answer = RawGet(server->Port(), target);
@@ -456,10 +458,97 @@ TEST_F(ServerEndpoints, AccessLogHasOneLinePerRequest) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("\"GET /health\" 200"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("\"GET /files/nothing.jpg\" 404"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("gamesid=bad..id\" 400"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[0].find("127.0.0.1"), std::string::npos);
+    // A line is written once its answer is out, so the next request's line may come first.
+    for (const char* want : {"\"GET /health\" 200", "\"GET /files/nothing.jpg\" 404", "gamesid=bad..id\" 400"}) {
+        auto found = std::count_if(lines.begin(), lines.end(),
+                                   [&](const std::string& l) { return l.find(want) != std::string::npos; });
+        EXPECT_EQ(found, 1) << want;
+    }
+    for (const auto& line : lines) EXPECT_NE(line.find("127.0.0.1"), std::string::npos) << line;
+}
+
+TEST_F(ServerEndpoints, AClientThatHalfClosesAfterItsRequestIsAnsweredAndCountedOnce) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string request = "GET /gamedownload/installcount.php?gamesid=" + kGame +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    shutdown(fd, SHUT_WR);
+    std::string answer;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        char buffer[4096];
+        auto n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    EXPECT_EQ(StatusOf(answer), 200) << answer;
+    EXPECT_NE(answer.find("\"count\":1"), std::string::npos) << answer;
+    EXPECT_EQ(Counts(), json({{kGame, 1}}));
+}
+
+TEST_F(ServerEndpoints, SlowSendersAreCutOffAndCannotStarveTheWorkers) {
+    server->Stop();
+    Start({"--threads", "4", "--read-timeout", "5", "--request-timeout", "2"});
+    // Eight clients, twice the workers, each sending one header line every half second: every read
+    // arrives well within the read time-out, the whole request never.
+    constexpr int kSlow = 8;
+    std::vector<int> fds;
+    for (int i = 0; i < kSlow; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        std::string line = "GET /health HTTP/1.1\r\n";
+        send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+        fds.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> cut{0};
+    std::thread trickle([&] {
+        std::vector<bool> open(kSlow, true);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            for (int i = 0; i < kSlow; ++i) {
+                if (!open[i]) continue;
+                const char header[] = "X-Slow: 1\r\n";
+                pollfd p{fds[i], POLLIN, 0};
+                char c;
+                bool closed = (poll(&p, 1, 0) > 0 && recv(fds[i], &c, 1, MSG_DONTWAIT) <= 0) ||
+                              send(fds[i], header, sizeof header - 1, MSG_NOSIGNAL) < 0;
+                if (closed) {
+                    open[i] = false;
+                    ++cut;
+                }
+            }
+            // The pace of a slow sender; poll on nothing is the wait.
+            poll(nullptr, 0, 500);
+        }
+    });
+    auto started = std::chrono::steady_clock::now();
+    auto client = Client();
+    client->set_connection_timeout(20);
+    auto health = client->Get("/health");
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(health && health->status == 200);
+    // Answered once the slow requests ran out of time, long before the slow senders would have left.
+    EXPECT_LT(took, std::chrono::seconds(8));
+    // All of them are cut off, not only enough to free a worker.
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+         cut < kSlow && std::chrono::steady_clock::now() < deadline;)
+        poll(nullptr, 0, 100);
+    done = true;
+    trickle.join();
+    EXPECT_EQ(cut.load(), kSlow);
+    for (int fd : fds) close(fd);
 }
 
 TEST_F(ServerEndpoints, AnalyticsBatchesAreCheckedWholeAndStoredOncePerEvent) {

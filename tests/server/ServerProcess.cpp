@@ -1,5 +1,12 @@
 #include "ServerProcess.h"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "support/ChildProcess.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,7 +18,12 @@
 #include <stdexcept>
 #include <thread>
 
-ServerProcess::ServerProcess(std::vector<std::string> args, const std::filesystem::path& stderrFile) {
+ServerProcess::ServerProcess(std::vector<std::string> args, const std::filesystem::path& stderrFile)
+    : stderrFile_(stderrFile) {
+    {
+        std::ifstream in(stderrFile, std::ios::binary | std::ios::ate);
+        if (in) reported_ = static_cast<std::size_t>(in.tellg());
+    }
     args.insert(args.begin(), QUORVANTA_SERVER_BINARY);
     args.insert(args.begin() + 1, {"--port", "0"});
     std::vector<char*> argv;
@@ -64,6 +76,18 @@ ServerProcess::~ServerProcess() {
 
 int ServerProcess::Stop() {
     if (pid_ <= 0) return -1;
+    int code = StopProcess();
+    // The child's standard error goes to a file the test may never read: a sanitizer's report there fails
+    // the test, with the report.
+    std::ifstream in(stderrFile_, std::ios::binary);
+    std::string err((std::istreambuf_iterator<char>(in)), {});
+    if (qv::test::HasSanitizerReport(err.substr(reported_)))
+        ADD_FAILURE() << "the server reported an error on its standard error:\n" << err.substr(reported_);
+    reported_ = err.size();
+    return code;
+}
+
+int ServerProcess::StopProcess() {
     kill(pid_, SIGTERM);
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -18,9 +18,13 @@ public:
 
     int Port() const { return port_; }
     // Sends SIGTERM and waits (bounded) for the exit; returns the exit status, -1 when it did not exit.
+    // Stops the server; a sanitizer report on its standard error fails the running test.
     int Stop();
 
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+    int StopProcess();
+    std::filesystem::path stderrFile_;
+    std::size_t reported_ = 0;  // bytes of the file already looked at (a restart appends)
 };

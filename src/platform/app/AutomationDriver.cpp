@@ -9,6 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/storage/BoundedJson.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -90,7 +91,7 @@ bool AutomationDriver::LoadText(const std::string& text, std::string* error) {
         ++n;
         size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#' || line.compare(first, 2, "//") == 0) continue;
-        json j = json::parse(line, nullptr, false);
+        json j = BoundedJson::Parse(line);
         if (j.is_discarded() || !j.is_object()) {
             if (error) *error = "line " + std::to_string(n) + ": not a JSON object";
             return false;
@@ -276,14 +277,17 @@ void AutomationDriver::Start(const Step& s) {
         if (op == "set") {
             std::string key = j.at("set").get<std::string>();
             report_["key"] = key;
+            bool saved;
             if (j.contains("int"))
-                PlayerPrefs::SetInt(key, j["int"].get<int>());
+                saved = PlayerPrefs::SetInt(key, j["int"].get<int>());
             else if (j.contains("float"))
-                PlayerPrefs::SetFloat(key, j["float"].get<float>());
+                saved = PlayerPrefs::SetFloat(key, j["float"].get<float>());
             else if (j.contains("string"))
-                PlayerPrefs::SetString(key, j["string"].get<std::string>());
+                saved = PlayerPrefs::SetString(key, j["string"].get<std::string>());
             else
                 return Fail("set needs \"int\", \"float\" or \"string\"");
+            // The game sees the value either way; the script learns whether it reached the disk.
+            if (!saved) return Fail("preference not saved", {{"key", key}});
             return Finish(true);
         }
         if (op == "get") {

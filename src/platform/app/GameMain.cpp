@@ -165,10 +165,11 @@ int GameMain(const std::vector<std::string>& args) {
         return 0;
     }
     if (!o.dataDir.empty()) DataPath::SetPersistentDataPath(o.dataDir);
-    if (!PlayerPrefs::Open(DataPath::persistentDataPath())) {
-        std::fprintf(stderr, "cannot open the preferences in %s\n", DataPath::persistentDataPath().c_str());
-        return 1;
-    }
+    // A folder that cannot be written does not stop the game: preferences stay in memory and the player
+    // is told that progress is not being saved.
+    if (!PlayerPrefs::Open(DataPath::persistentDataPath()))
+        std::fprintf(stderr, "the preferences in %s cannot be written; playing on without saving\n",
+                     DataPath::persistentDataPath().c_str());
     if (o.seed) Random::InitState(*o.seed);
     // A portrait game (the setting) or --portrait opens a portrait screen.
     for (auto& [key, value] : o.settings) Settings::Override(key, value);

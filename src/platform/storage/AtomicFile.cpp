@@ -1,6 +1,7 @@
 #include "platform/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,9 +79,12 @@ bool AtomicFile::Write(const std::string& target, std::string_view bytes) {
 }
 
 std::optional<std::string> AtomicFile::ReadFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    // Looked at before it is opened: opening a FIFO or a device could block, or read without end.
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    // Checked again on what was opened, in case the name was replaced in between.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
@@ -100,6 +104,40 @@ std::optional<std::string> AtomicFile::ReadFile(const std::string& path) {
     }
     ::close(fd);
     return out;
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& target) {
+    std::filesystem::path path(target);
+    if (path.filename().empty()) return 0;
+    const std::string prefix = "." + path.filename().string() + ".tmp.";
+    std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    if (ec) return 0;
+    int removed = 0;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // ".<name>.tmp.<pid>.<counter>.<random>": a writer that still runs keeps its temporary.
+        std::string rest = name.substr(prefix.size());
+        size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos) continue;
+        long pid = 0;
+        bool digits = true;
+        for (size_t i = 0; i < dot; ++i) {
+            if (rest[i] < '0' || rest[i] > '9' || pid > 4194304) {
+                digits = false;
+                break;
+            }
+            pid = pid * 10 + (rest[i] - '0');
+        }
+        if (!digits || pid <= 0) continue;
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace qv

@@ -13,7 +13,11 @@ public:
     // True once the target holds `bytes`. On failure the target is left as it was and the temporary removed.
     static bool Write(const std::string& path, std::string_view bytes);
     // The whole file, or nothing when it is missing, not a regular file or unreadable.
+    // Never blocks on a FIFO or a device: only a regular file is opened.
     static std::optional<std::string> ReadFile(const std::string& path);
+    // Removes the temporaries of `path` left by writers that no longer run (a write killed half-way);
+    // returns how many were removed.
+    static int RemoveStaleTemporaries(const std::string& path);
 };
 
 }  // namespace qv

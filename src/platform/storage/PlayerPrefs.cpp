@@ -6,6 +6,7 @@
 
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/StorageNotice.h"
 
 namespace qv {
 
@@ -16,10 +17,24 @@ std::unique_ptr<PreferenceStore> gStore;
 
 std::unique_ptr<PreferenceStore> OpenOrVolatile(const std::string& folder) {
     std::string error;
-    if (auto store = PreferenceStore::Open(folder, &error)) return store;
-    std::fprintf(stderr, "[prefs] cannot open preferences in %s (%s); values will not be saved\n",
-                 folder.c_str(), error.c_str());
-    return PreferenceStore::CreateVolatile();
+    PreferenceStore::OpenResult result = PreferenceStore::OpenResult::Opened;
+    auto store = PreferenceStore::OpenOrRecover(folder, &result, &error);
+    if (result == PreferenceStore::OpenResult::Recovered) {
+        std::fprintf(stderr, "[prefs] the preferences in %s were damaged (%s)\n", folder.c_str(), error.c_str());
+        StorageNotice::Report(StorageNotice::Kind::DamagedDataReplaced);
+    } else if (result == PreferenceStore::OpenResult::InMemory) {
+        std::fprintf(stderr, "[prefs] cannot open preferences in %s (%s); values are kept in memory\n",
+                     folder.c_str(), error.c_str());
+        StorageNotice::Report(StorageNotice::Kind::ProgressNotSaved);
+    }
+    return store;
+}
+
+// A change that did not reach the disk is told to the player (once); the store writes it with the next
+// change that can be written.
+bool Saved(bool ok) {
+    if (!ok) StorageNotice::Report(StorageNotice::Kind::ProgressNotSaved);
+    return ok;
 }
 
 // The store to use, opened on the persistent data folder when nobody opened one.
@@ -49,7 +64,7 @@ bool PlayerPrefs::IsOpen() {
 
 bool PlayerPrefs::SetInt(const std::string& key, int value) {
     std::lock_guard lock(gMutex);
-    return Store().SetInt(key, value);
+    return Saved(Store().SetInt(key, value));
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
@@ -59,7 +74,7 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 
 bool PlayerPrefs::SetFloat(const std::string& key, float value) {
     std::lock_guard lock(gMutex);
-    return Store().SetFloat(key, value);
+    return Saved(Store().SetFloat(key, value));
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
@@ -69,12 +84,17 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
 
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     std::lock_guard lock(gMutex);
-    return Store().SetString(key, value);
+    return Saved(Store().SetString(key, value));
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     std::lock_guard lock(gMutex);
     return Store().GetString(key, defaultValue);
+}
+
+bool PlayerPrefs::Save() {
+    std::lock_guard lock(gMutex);
+    return Store().Flush();
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
@@ -84,12 +104,12 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     std::lock_guard lock(gMutex);
-    Store().DeleteKey(key);
+    Saved(Store().DeleteKey(key));
 }
 
 void PlayerPrefs::DeleteAll() {
     std::lock_guard lock(gMutex);
-    Store().DeleteAll();
+    Saved(Store().DeleteAll());
 }
 
 }  // namespace qv

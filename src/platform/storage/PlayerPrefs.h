@@ -8,12 +8,14 @@ class PreferenceStore;
 
 // The game's preference store, reached statically as the usual engine offers it. The app opens it on the
 // persistent data folder at start-up (tests open a fresh folder each). Used before Open, it opens the
-// persistent data folder itself; if that fails it keeps values for this run only and says so on stderr.
-// Every set is committed before it returns, so Save() has nothing left to do.
+// persistent data folder itself. A damaged file is kept aside and a fresh store started; a folder that
+// cannot be written (full, read-only) keeps the values in memory and writes them once it can. Both are
+// reported to StorageNotice for the player. Every set is committed before it returns; Save() only retries
+// what could not be written.
 class PlayerPrefs {
 public:
     // Opens "prefs.sqlite" in `folder` (closing any store open before). False when the file cannot be
-    // opened; the store then keeps values in memory only, so the game still runs.
+    // opened for writing; the store then keeps values in memory, so the game still runs.
     static bool Open(const std::string& folder);
     static void Close();
     static bool IsOpen();
@@ -28,7 +30,8 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    static void Save() {}
+    // Writes again what earlier sets could not; true when everything is on disk.
+    static bool Save();
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/storage/BoundedJson.h"
 #include "platform/storage/Resources.h"
 
 namespace qv {
@@ -14,7 +15,7 @@ std::map<std::string, std::string> overrides;
 nlohmann::json LoadDocument() {
     auto text = Resources::LoadText("settings");
     if (!text) return nlohmann::json::object();
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    auto doc = BoundedJson::Parse(*text);
     if (doc.is_discarded() || !doc.is_object()) {
         std::fprintf(stderr, "[warning] assets/settings.json is not a JSON object; using defaults\n");
         return nlohmann::json::object();
@@ -61,7 +62,7 @@ void Settings::ClearOverrides() {
 std::optional<nlohmann::json> Settings::Get(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex);
     if (auto it = overrides.find(key); it != overrides.end()) {
-        auto j = nlohmann::json::parse(it->second, nullptr, false);
+        auto j = BoundedJson::Parse(it->second);
         if (j.is_discarded() || j.is_string()) return nlohmann::json(it->second);
         return j;
     }

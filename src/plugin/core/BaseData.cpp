@@ -4,6 +4,17 @@
 
 namespace qv {
 
+template <>
+struct json_fields::EnumRange<ADS> {
+    static constexpr long long first = static_cast<long long>(ADS::VORLINT);
+    static constexpr long long last = static_cast<long long>(ADS::NEWREQUEST);
+};
+template <>
+struct json_fields::EnumRange<ADSHOWINGTYPE> {
+    static constexpr long long first = static_cast<long long>(ADSHOWINGTYPE::NORMAL);
+    static constexpr long long last = static_cast<long long>(ADSHOWINGTYPE::BACKUP_ROTATIONAL);
+};
+
 QV_JSON_RECORD(Promo, isEnabled, PromoCoins, PromoCode)
 QV_JSON_RECORD(Share, FacebookShare, WhatsAppShare, TwitterShare)
 QV_JSON_RECORD(RatePopUp, isEnabled, levelNumbers, message, Coins, isNotNowButton)

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/storage/BoundedJson.h"
+
 namespace {
 
 using nlohmann::json;
@@ -41,7 +43,8 @@ std::string GameData::ToJson() const {
 }
 
 std::optional<GameData> GameData::FromJson(const std::string& text) {
-    json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // Bounded: a record nested past the limit would overflow the stack when it is saved again.
+    json j = qv::BoundedJson::Parse(text);
     if (!j.is_object()) return std::nullopt;
     GameData data;
     if (!ReadMember(j, "isRated", data.isRated) ||

@@ -18,7 +18,7 @@ public:
     nlohmann::json otherMembers = nlohmann::json::object();
 
     std::string ToJson() const;
-    // Absent keys keep their fresh values; nothing when the text is not a JSON object or a known member
-    // holds a value of the wrong kind.
+    // Absent keys keep their fresh values; nothing when the text is not a JSON object, is past the size or
+    // nesting bound of BoundedJson, or a known member holds a value of the wrong kind.
     static std::optional<GameData> FromJson(const std::string& text);
 };

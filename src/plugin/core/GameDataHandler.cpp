@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataPath.h"
+#include "platform/storage/StorageNotice.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,8 @@ void GameDataHandler::OnApplicationPause(bool paused) {
 
 void GameDataHandler::NoInternetLoadGameData() {
     const std::string path = LocalGameDataPath();
+    // A rewrite killed half-way leaves its temporary behind; nobody else would ever remove it.
+    qv::AtomicFile::RemoveStaleTemporaries(path);
     std::string text = getLocalGameData(path);
     std::optional<::GameData> loaded;
     if (!text.empty()) loaded = ::GameData::FromJson(text);
@@ -35,7 +38,10 @@ void GameDataHandler::NoInternetLoadGameData() {
         GameData = std::move(loaded);
     } else {
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(path, ec))) SetAside(path);
+        if (fs::exists(fs::symlink_status(path, ec))) {
+            SetAside(path);
+            qv::StorageNotice::Report(qv::StorageNotice::Kind::DamagedDataReplaced);
+        }
         InitGameData();
     }
     SetLocalData(path, *GameData);
@@ -43,8 +49,10 @@ void GameDataHandler::NoInternetLoadGameData() {
 
 void GameDataHandler::SetLocalData(const std::string& filePath, const ::GameData& gameData) {
     if (!GameData) return;
-    if (!qv::AtomicFile::Write(filePath, gameData.ToJson()))
+    if (!qv::AtomicFile::Write(filePath, gameData.ToJson())) {
         qv::Debug::LogError("Game data could not be saved to " + filePath);
+        qv::StorageNotice::Report(qv::StorageNotice::Kind::ProgressNotSaved);
+    }
 }
 
 void GameDataHandler::InitGameData() {

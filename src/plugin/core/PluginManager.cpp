@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/StorageNotice.h"
 #include "plugin/core/BaseData.h"
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/core/GameConstants_Vorlint.h"
@@ -58,6 +59,14 @@ void PluginManager::Start() {
 
 void PluginManager::Update() {
     lastShown += Time::deltaTime;
+    // Storage trouble (a damaged save replaced, progress not reaching the disk) is told once, in the game;
+    // a second notice waits until the first toast has been read.
+    storageNoticeWait -= Time::unscaledDeltaTime;
+    if (storageNoticeWait <= 0)
+        if (auto notice = StorageNotice::Take()) {
+            ShowToast(StorageNotice::Text(*notice));
+            storageNoticeWait = kStorageNoticeSeconds;
+        }
 }
 
 void PluginManager::OnDestroy() {

@@ -126,6 +126,9 @@ private:
     enum class StartupStepState { NotRun, Running, Done };
     StartupStepState startupStep_ = StartupStepState::NotRun;
     void ShowUpdateVersionDailog();
+    // Seconds until the next storage notice may be shown (one toast is on screen for about 3 s).
+    static constexpr float kStorageNoticeSeconds = 3.5f;
+    float storageNoticeWait = 0;
     Routine ShowDelayToastRoutine(float Delaytime, std::string msg);
     Routine LevelCompletedRoutine();
     Routine LevelFailedRoutine();

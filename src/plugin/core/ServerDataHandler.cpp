@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/storage/BoundedJson.h"
 #include "platform/storage/Resources.h"
 #include "plugin/core/PluginManager.h"
 
@@ -11,7 +12,11 @@ namespace qv {
 
 std::optional<BaseData> ServerDataHandler::ParseBaseData(const std::string& text, std::string* error) {
     try {
-        nlohmann::json j = nlohmann::json::parse(text);
+        nlohmann::json j = BoundedJson::Parse(text);
+        if (j.is_discarded()) {
+            if (error) *error = "the document is not JSON, or is past the size or nesting bound";
+            return std::nullopt;
+        }
         if (!j.is_object()) {
             if (error) *error = "the document is not a JSON object";
             return std::nullopt;

@@ -1,6 +1,8 @@
 #pragma once
-// Runs the game binary with arguments and collects its exit code and standard output.
+// Runs the game binary with arguments and collects its exit code and both output streams.
 #include <sys/wait.h>
+
+#include "support/ChildProcess.h"
 
 #include <array>
 #include <cstdio>
@@ -9,10 +11,7 @@
 
 namespace qv::test {
 
-struct ProcessResult {
-    int exitCode = -1;
-    std::string out;
-};
+using ProcessResult = ChildResult;
 
 inline std::string Quote(const std::string& s) {
     std::string q = "'";
@@ -20,19 +19,11 @@ inline std::string Quote(const std::string& s) {
     return q + "'";
 }
 
+// The child's standard error is kept in the result (and reported when it holds a sanitizer's report).
 inline ProcessResult RunGame(const std::vector<std::string>& args) {
     std::string cmd = Quote(QUORVANTA_BINARY);
     for (auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>/dev/null";
-    ProcessResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunChild(cmd);
 }
 
 }  // namespace qv::test

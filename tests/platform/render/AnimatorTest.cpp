@@ -90,10 +90,14 @@ TEST_F(AnimatorTest, EventsStandStillAtTimeScaleZeroAndStopWithTheTarget) {
     app.Run(2.0);
     Time::timeScale = 1;
     EXPECT_EQ(crowd->steps, 0);
-    // An event whose component is gone does nothing.
+    // An event whose component is gone does nothing: the animator plays on through the event times.
     Destroy(*crowd);
-    app.Run(1.0);
-    SUCCEED();
+    app.Frame();
+    ASSERT_EQ(go->GetComponent<Crowd>(), nullptr);
+    float before = anim->stateTime();
+    app.Run(0.6);  // past the event time at least once, not a whole number of loops
+    EXPECT_EQ(anim->currentState(), "Run");
+    EXPECT_NE(anim->stateTime(), before);
 }
 
 }  // namespace

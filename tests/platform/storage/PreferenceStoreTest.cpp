@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/StorageNotice.h"
 
 namespace qv {
 namespace {
@@ -122,18 +124,101 @@ TEST(PlayerPrefsOpenTest, UnusableFolderKeepsTheGameRunningInMemory) {
     PlayerPrefs::Close();
 }
 
-TEST(PlayerPrefsOpenTest, CorruptFileIsNotOverwritten) {
+// A store file as the game leaves it: several pages, checkpointed, closed.
+std::string ValidStoreBytes(const test::TempDir& scratch) {
+    {
+        auto store = PreferenceStore::Open(scratch.path());
+        for (int i = 0; i < 100; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    }
+    std::ifstream in(scratch / PreferenceStore::kFileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::filesystem::path> AsideFiles(const std::string& dir) {
+    std::vector<std::filesystem::path> out;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with(std::string(PreferenceStore::kFileName) + ".unreadable-") && !name.ends_with("-wal"))
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+TEST(PlayerPrefsOpenTest, ADamagedStoreIsKeptAsideAndAFreshOneStarted) {
+    test::TempDir scratch;
+    const std::string valid = ValidStoreBytes(scratch);
+    ASSERT_GT(valid.size(), 3u * 4096);
+    std::string random(16384, '\0');
+    unsigned seed = 12345;
+    for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    std::string badHeader = valid;
+    badHeader.replace(0, 16, "Not a database!!");
+    std::string garbagePage = valid;
+    for (size_t i = 4096; i < 8192; ++i) garbagePage[i] = static_cast<char>(i * 7);
+    std::string wrongSchema;
+    {
+        test::TempDir other;
+        sqlite3* db = nullptr;
+        sqlite3_open((other / PreferenceStore::kFileName).c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, value BLOB)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        wrongSchema = Slurp(other / PreferenceStore::kFileName);
+    }
+    struct Row {
+        const char* what;
+        std::string bytes;
+        bool directory;
+    } rows[] = {
+        {"random bytes", random, false},
+        {"truncated", valid.substr(0, valid.size() / 2 + 100), false},
+        {"bad header", badHeader, false},
+        {"garbage page", garbagePage, false},
+        {"wrong schema", wrongSchema, false},
+        {"a directory in its place", "", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::TempDir dir;
+        const std::string file = dir / PreferenceStore::kFileName;
+        if (row.directory)
+            std::filesystem::create_directory(file);
+        else
+            std::ofstream(file, std::ios::binary) << row.bytes;
+        StorageNotice::Reset();
+        EXPECT_TRUE(PlayerPrefs::Open(dir.path()));
+        EXPECT_TRUE(PlayerPrefs::SetInt("after", 7));
+        EXPECT_EQ(StorageNotice::Take(), StorageNotice::Kind::DamagedDataReplaced);
+        EXPECT_EQ(StorageNotice::Take(), std::nullopt);  // told once
+        PlayerPrefs::Close();
+        auto aside = AsideFiles(dir.path());
+        ASSERT_EQ(aside.size(), 1u);
+        if (row.directory)
+            EXPECT_TRUE(std::filesystem::is_directory(aside[0]));
+        else
+            EXPECT_TRUE(Slurp(aside[0].string()) == row.bytes) << "kept aside as found";
+        // The next start finds a sound store and says nothing.
+        StorageNotice::Reset();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        EXPECT_EQ(PlayerPrefs::GetInt("after"), 7);
+        EXPECT_EQ(StorageNotice::Take(), std::nullopt);
+        PlayerPrefs::Close();
+    }
+}
+
+TEST(PlayerPrefsOpenTest, ASoundStoreIsNotSetAside) {
     test::TempDir dir;
-    const std::string garbage(8192, 'Z');
-    std::ofstream(dir / PreferenceStore::kFileName, std::ios::binary) << garbage;
-    std::string error;
-    EXPECT_EQ(PreferenceStore::Open(dir.path(), &error), nullptr);
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(PlayerPrefs::Open(dir.path()));
-    PlayerPrefs::SetInt("a", 1);
+    { ValidStoreBytes(dir); }
+    StorageNotice::Reset();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetString("key3"), std::string(100, 'd'));
     PlayerPrefs::Close();
-    std::ifstream in(dir / PreferenceStore::kFileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+    EXPECT_TRUE(AsideFiles(dir.path()).empty());
+    EXPECT_EQ(StorageNotice::Take(), std::nullopt);
 }
 
 TEST(PlayerPrefsOpenTest, UseBeforeOpenOpensThePersistentDataFolder) {

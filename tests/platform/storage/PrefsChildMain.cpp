@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace {
@@ -27,10 +28,22 @@ void WriteLine(const std::string& line) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s get FOLDER KEY | stream FOLDER COUNT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s get FOLDER KEY | stream FOLDER COUNT | record FOLDER COUNT\n", argv[0]);
         return 2;
     }
     std::string mode = argv[1];
+    if (mode == "record") {
+        // Rewrites a game record of a few kilobytes again and again, as the game does at each pause.
+        int count = std::atoi(argv[3]);
+        const std::string path = std::string(argv[2]) + "/GameData.dat";
+        const std::string padding(4096, 'p');
+        for (int i = 0; i < count; ++i) {
+            std::string text = "{\"miniMoregamesVersion\":" + std::to_string(i) + ",\"padding\":\"" + padding + "\"}";
+            if (!qv::AtomicFile::Write(path, text)) return 5;
+            WriteLine(std::to_string(i));
+        }
+        return 0;
+    }
     if (!qv::PlayerPrefs::Open(argv[2])) return 3;
     if (mode == "get") {
         if (!qv::PlayerPrefs::HasKey(argv[3])) {

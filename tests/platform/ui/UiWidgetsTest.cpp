@@ -34,10 +34,11 @@ TEST_F(UiTest, AnchoredMoveAndFillTweensReachTheirTargets) {
     EXPECT_FLOAT_EQ(bar.fillAmount, 1.0f);
     EXPECT_NEAR(rt.screenCenter().x, 640 - 300, 0.01f);  // layout follows after the frame
     // A tween of a destroyed object dies with it.
-    Tweens::AnchorPosTo(rt, {0, 0}, 1.0f);
+    TweenPtr orphan = Tweens::AnchorPosTo(rt, {0, 0}, 1.0f);
     Destroy(rt.gameObject());
     app.Run(1.0);
-    SUCCEED();
+    EXPECT_FALSE(orphan->isActive());
+    EXPECT_LT(orphan->elapsed(), orphan->duration());  // killed, not run to its end
 }
 
 TEST_F(UiTest, ToggleGroupKeepsOneOn) {
