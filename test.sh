@@ -24,7 +24,8 @@ done
 # ThreadSanitizer: only the tests whose code runs on several threads. httplib is prebuilt and
 # uninstrumented; its own accesses are suppressed.
 dir="build/tsan"
-tools/build.sh "$dir" tsan qv_net_tests qv_plugin_tests qv_plugin_startup_tests qv_server_tests quorvanta-server \
+tools/build.sh "$dir" tsan qv_net_tests qv_plugin_tests qv_plugin_startup_tests qv_plugin_analytics_tests \
+  qv_promotion_tests qv_server_tests quorvanta-server \
   quorvanta
 echo "[test] running the thread-crossing tests under ThreadSanitizer"
 if ! TSAN_OPTIONS="suppressions=$root/tests/server/tsan.supp halt_on_error=1 ${TSAN_OPTIONS:-}" \

@@ -9,7 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-targets=(base_document game_record language server_time server_request)
+targets=(base_document game_record language language_table server_time server_request)
 status=0
 
 fuzz() {
