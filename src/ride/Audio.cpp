@@ -67,7 +67,6 @@ void Audio::Expression(int N) {
 }
 
 GameObject& Audio::Create(Scene& scene) {
-    (void)scene;
     GameObject& go = GameObject::Create("Audio");
     auto& a = go.AddComponent<Audio>();
     auto channel = [&go](const char* name, bool loop) {
