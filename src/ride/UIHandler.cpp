@@ -1,5 +1,6 @@
 #include "ride/UIHandler.h"
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "ride/Audio.h"
 #include "ride/PlayerMove.h"
@@ -15,7 +16,14 @@ void UIHandler::Start() {
 void UIHandler::CallPauseBG() {
     GameObject* p = PauseBg.get();
     if (!p) return;
-    p->SetActive(!p->activeSelf());
+    if (p->activeSelf()) {
+        p->SetActive(false);
+        return;
+    }
+    p->SetActive(true);
+    if (auto* a = Audio::instance.get())
+        if (auto* v = a->VehicleSound.get()) v->volume = 0.0f;
+    AudioListener::volume = 0.0f;
 }
 
 void UIHandler::StopRideSounds() {
