@@ -68,7 +68,14 @@ void Audio::Expression(int N) {
     PlayOn(MenuPlayerExpressions, MenuPlayerClips[N]);
 }
 
-Audio& Audio::Create(Scene& scene) {
+void Audio::ClearClip(const Ref<AudioSource>& channel) {
+    if (AudioSource* s = channel.get()) {
+        s->Stop();
+        s->clip = nullptr;
+    }
+}
+
+GameObject& Audio::Create(Scene& scene) {
     GameObject& go = scene.CreateGameObject("Audio");
     auto channel = [&go](const char* name, bool loop, float volume) {
         GameObject& c = GameObject::Create(name, &go.transform());
@@ -97,7 +104,7 @@ Audio& Audio::Create(Scene& scene) {
     for (const char* n : {"engine_0_whirr", "engine_1_rattle", "engine_2_buzz", "engine_3_squeak", "engine_4_clatter",
                           "engine_5_roll", "engine_6_chug", "engine_7_diesel"})
         a.AllVehicleClips.push_back(AudioClip::FromAssets(n));
-    return a;
+    return go;
 }
 
 }  // namespace qv

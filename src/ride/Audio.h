@@ -14,6 +14,7 @@
 namespace qv {
 
 class Scene;
+class GameObject;
 
 class Audio : public Component {
 public:
@@ -38,9 +39,12 @@ public:
     static float MasterVolume();
     static bool SoundOn();
 
+    // Clears a channel's clip (stopping it), as callers do when a ride ends.
+    static void ClearClip(const Ref<AudioSource>& channel);
+
     // The sound player as the first scene holds it: an "Audio" object with its six channels and the game's
     // clips from assets/sounds/.
-    static Audio& Create(Scene& scene);
+    static GameObject& Create(Scene& scene);
 
     void Awake() override;
     void Start() override;

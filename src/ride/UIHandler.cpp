@@ -29,20 +29,19 @@ void UIHandler::EndRide() {
         for (auto& c : slider->components()) c->SetEnabled(true);
     }
     if (Audio* a = Audio::instance.get()) {
-        for (AudioSource* s : {a->MenuGamePlay.get(), a->VehicleSound.get()})
-            if (s) {
-                s->Stop();
-                s->clip = nullptr;
-            }
+        Audio::ClearClip(a->MenuGamePlay);
+        Audio::ClearClip(a->VehicleSound);
     }
 }
 
 void UIHandler::CallLevelCompleteBg() {
+    ++levelCompleteCalls;
     EndRide();
     if (LevelComplete) LevelComplete->SetActive(true);
 }
 
 void UIHandler::CallTryAgainBg() {
+    ++tryAgainCalls;
     EndRide();
     if (TryAgain) TryAgain->SetActive(true);
 }

@@ -19,6 +19,10 @@ public:
     void CallRatePopUp();
     void CallSharePopUp();
 
+    // How many times each result panel was asked for (a ride asks once).
+    int levelCompleteCalls = 0;
+    int tryAgainCalls = 0;
+
 private:
     void EndRide();
 };
