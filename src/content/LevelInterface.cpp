@@ -62,10 +62,10 @@ Image& Card(GameObject& panel, Vector2 size) {
 Text& ValueRow(GameObject& card, const std::string& name, const std::string& caption, Vector2 pos,
                std::vector<Ref<GameObject>>& anims) {
     RectTransform& row = UI::CreateRect(card, name, pos, {600, 60});
-    UI::CreateText(row.gameObject(), "Caption", caption, 32, kInk, TextAnchor::MiddleRight, {-110, 0}, {340, 56});
-    UI::CreateImage(row.gameObject(), "Coin", kReward, {20, 0}, {40, 40}, UI::CircleSprite());
+    UI::CreateText(row.gameObject(), "Caption", caption, 32, kInk, TextAnchor::MiddleRight, {-150, 0}, {340, 56});
+    UI::CreateImage(row.gameObject(), "Coin", kReward, {50, 0}, {40, 40}, UI::CircleSprite());
     Text& value = UI::CreateText(row.gameObject(), "Value", "0", 40, Color::FromRGBA8(214, 130, 20),
-                                 TextAnchor::MiddleLeft, {160, 0}, {240, 56});
+                                 TextAnchor::MiddleLeft, {205, 0}, {230, 56});
     value.fontStyle = FontStyle::Bold;
     anims.emplace_back(&row.gameObject());
     return value;
@@ -93,7 +93,7 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     auto& ui = root.AddComponent<UIHandler>();
 
     // ---- Pause button and panel ----
-    Button& pauseButton = Btn(root, "PauseButton", "II", {-70, -70}, {96, 96}, kGrey, 40, {1, 1});
+    Button& pauseButton = Btn(root, "PauseButton", "II", {70, -70}, {96, 96}, kGrey, 40, {0, 1});
     pauseButton.onClick += [&ui] { ui.CallPauseBG(); };
 
     Image& pausePanel = UI::CreatePanel(root, "PauseBg", kDim);

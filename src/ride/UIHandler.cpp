@@ -1,10 +1,12 @@
 #include "ride/UIHandler.h"
 
 #include "ride/Audio.h"
+#include "ride/PlayerMove.h"
 
 namespace qv {
 
 void UIHandler::Start() {
+    PlayerMove::CameraShift = false;
     instance = this;
     if (MoreGames_NewSetup) MoreGames_NewSetup->SetActive(false);
 }
