@@ -57,6 +57,8 @@ TEST_F(WorldRidesTest, EveryWorldRideEndsInLevelCompletePayingOnce) {
         ASSERT_EQ(dashing.size(), 1u);
         EXPECT_EQ(static_cast<bool>(dashing[0]->RandomObj), true);
         EXPECT_EQ(static_cast<bool>(dashing[0]->RandomLocation), i == 1 || i == 5);
+        const size_t panes = FindObjectsOfType<Break>().size();
+        if (i == 1) EXPECT_EQ(panes, 1u) << "City's glass billboard";
         ASSERT_TRUE(app->RunUntil([&] { return Panel(&UIHandler::LevelComplete); }, 30.0)) << "no level complete";
         app->Run(6.0);
         auto* lc = LevelCompleteHandler::instance.get();
@@ -77,10 +79,7 @@ TEST_F(WorldRidesTest, EveryWorldRideEndsInLevelCompletePayingOnce) {
             ASSERT_TRUE(crowd->Anim);
             EXPECT_EQ(crowd->Anim->currentState(), "Run");
         }
-        if (i == 1) {
-            auto panes = FindObjectsOfType<Break>(true);
-            EXPECT_TRUE(panes.empty()) << "the pane in the flight path did not break";
-        }
+        if (panes > 0) EXPECT_TRUE(FindObjectsOfType<Break>(true).empty()) << "the pane in the flight path did not break";
     }
 }
 
@@ -98,8 +97,23 @@ TEST_F(WorldRidesTest, SteeringIntoTheParachuteEndsInTryAgainPayingOneHundred) {
         SCOPED_TRACE(world);
         TearDown();
         SetUp();
-        Ride(world, "WheelChair", chute->position.x < def->startPosition.x ? -1.0f : 1.0f);
-        ASSERT_TRUE(app->RunUntil([&] { return Panel(&UIHandler::TryAgain); }, 30.0)) << "no try again";
+        Ride(world, "WheelChair", 0);
+        // The player's thumb: steer towards the ring's line across the course, let go once on it.
+        const float target = chute->position.x;
+        bool reached = app->RunUntil(
+            [&] {
+                if (Panel(&UIHandler::TryAgain)) return true;
+                auto* controls = MobileControls::instance.get();
+                auto* ride = PlayerMove::instance.get();
+                if (!controls || !ride || !ride->gameObject().activeInHierarchy()) return false;
+                float x = ride->transform().position().x;
+                bool left = x > target + 0.4f, right = x < target - 0.4f;
+                if (left != controls->LeftButtonPressed) left ? controls->LeftButtonPointerDown() : controls->LeftButtonPointerUp();
+                if (right != controls->RightButtonPressed) right ? controls->RightButtonPointerDown() : controls->RightButtonPointerUp();
+                return false;
+            },
+            30.0);
+        ASSERT_TRUE(reached) << "no try again";
         app->Run(3.0);
         EXPECT_EQ(Cash() - cashBefore, 100);
         EXPECT_EQ(UIHandler::instance->tryAgainCalls, 1);
