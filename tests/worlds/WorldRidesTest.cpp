@@ -58,7 +58,9 @@ TEST_F(WorldRidesTest, EveryWorldRideEndsInLevelCompletePayingOnce) {
         EXPECT_EQ(static_cast<bool>(dashing[0]->RandomObj), true);
         EXPECT_EQ(static_cast<bool>(dashing[0]->RandomLocation), i == 1 || i == 5);
         const size_t panes = FindObjectsOfType<Break>().size();
-        if (i == 1) EXPECT_EQ(panes, 1u) << "City's glass billboard";
+        if (i == 1) {
+            EXPECT_EQ(panes, 1u) << "City's glass billboard";
+        }
         ASSERT_TRUE(app->RunUntil([&] { return Panel(&UIHandler::LevelComplete); }, 30.0)) << "no level complete";
         app->Run(6.0);
         auto* lc = LevelCompleteHandler::instance.get();
@@ -79,7 +81,9 @@ TEST_F(WorldRidesTest, EveryWorldRideEndsInLevelCompletePayingOnce) {
             ASSERT_TRUE(crowd->Anim);
             EXPECT_EQ(crowd->Anim->currentState(), "Run");
         }
-        if (panes > 0) EXPECT_TRUE(FindObjectsOfType<Break>(true).empty()) << "the pane in the flight path did not break";
+        if (panes > 0) {
+            EXPECT_TRUE(FindObjectsOfType<Break>(true).empty()) << "the pane in the flight path did not break";
+        }
     }
 }
 
