@@ -23,8 +23,9 @@ TEST_P(RideAllVehicles, HoldingTheAcceleratorReachesAnEnding) {
     EXPECT_GE(l.cameraShiftAt, 0) << "never reached the camera trigger";
     EXPECT_GE(l.ragdollAt, 0) << "no ragdoll";
     EXPECT_EQ(l.completeCalls + l.tryAgainCalls, 1);
-    std::printf("%-18s trigger %.2f ground %.2f ragdoll %.2f standup %.2f complete %.2f top %.1f m/s\n",
-                GetParam().c_str(), l.cameraShiftAt, l.groundAt, l.ragdollAt, l.standUpAt, l.completeAt, l.topSpeed);
+    std::printf("%-18s trigger %.2f ground %.2f at z %.0f x %.1f, ragdoll %.2f, stand-up %.2f, complete %.2f, top %.1f m/s\n",
+                GetParam().c_str(), l.cameraShiftAt, l.groundAt, l.groundPosition.z, l.groundPosition.x, l.ragdollAt,
+                l.standUpAt, l.completeAt, l.topSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, RideAllVehicles, ::testing::ValuesIn(CostsManager::CarNames),

@@ -24,6 +24,7 @@ struct RideLog {
     int completeCalls = 0, tryAgainCalls = 0;
     bool nan = false, fellThrough = false, activated = false;
     float lowestY = 1e9f, topSpeed = 0;
+    Vector3 groundPosition;  // where the ending's contact happened
     bool ended() const { return completeAt >= 0 || tryAgainAt >= 0; }
 };
 
@@ -55,7 +56,10 @@ public:
         const double t = now();
         if (PlayerMove* pm = move()) {
             if (log.cameraShiftAt < 0 && PlayerMove::CameraShift) log.cameraShiftAt = t;
-            if (log.groundAt < 0 && !pm->Once) log.groundAt = t;
+            if (log.groundAt < 0 && !pm->Once) {
+                log.groundAt = t;
+                log.groundPosition = vehicle_->transform().position();
+            }
             if (log.ragdollAt < 0 && pm->Rag) log.ragdollAt = t;
             if (log.standUpAt < 0 && pm->StandUpObj) log.standUpAt = t;
         }

@@ -201,6 +201,18 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
     for (const auto& p : w.pieces) BuildPiece(scene, p, &course.transform());
     for (const auto& r : w.ramps) BuildRamp(scene, r, &course.transform());
 
+    // One prepared vehicle per catalogue vehicle, all inactive at the start. Made before
+    // the cameras, so VehicleInst has shown the chosen one when they look for the "Player".
+    GameObject& inst = scene.CreateGameObject("VehicleInst");
+    auto& vi = inst.AddComponent<VehicleInst>();
+    for (const auto& def : VehicleLibrary::Get().all()) {
+        VehicleBuildOptions opt;
+        opt.position = w.startPosition;
+        opt.rotation = w.startRotation;
+        GameObject& v = BuildVehicle(scene, def, VehicleUse::Ride, opt);
+        v.SetActive(false);
+        vi.Vehicles.push_back(&v);
+    }
     // Cameras: the main ride camera, the player camera behind the vehicle, the crash camera and the
     // parachute camera (both inactive until their moment).
     GameObject& main = scene.CreateGameObject("Main Camera");
@@ -276,17 +288,6 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
     }
     for (const auto& m : propErrors.messages()) Log::Write(LogLevel::Error, "prop left out: " + m);
 
-    // One prepared vehicle per catalogue vehicle, all inactive at the start.
-    GameObject& inst = scene.CreateGameObject("VehicleInst");
-    auto& vi = inst.AddComponent<VehicleInst>();
-    for (const auto& def : VehicleLibrary::Get().all()) {
-        VehicleBuildOptions opt;
-        opt.position = w.startPosition;
-        opt.rotation = w.startRotation;
-        GameObject& v = BuildVehicle(scene, def, VehicleUse::Ride, opt);
-        v.SetActive(false);
-        vi.Vehicles.push_back(&v);
-    }
     (void)playerCam;
     (void)paraCam;
 }
