@@ -173,7 +173,7 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Image& taCard = Card(taPanel.gameObject(), {960, 620});
     GameObject& tac = taCard.gameObject();
     ta.anims.emplace_back(&Title(tac, "Title", "Try Again!", {0, 240}, 60).gameObject());
-    Text& taText = UI::CreateText(tac, "Message", "You bailed out under the parachute. Safe, but no stunt!", 30,
+    Text& taText = UI::CreateText(tac, "Message", "Safe under the parachute, but no stunt!", 30,
                                   kInk, TextAnchor::MiddleCenter, {0, 150}, {820, 60});
     ta.anims.emplace_back(&taText.gameObject());
     Text& taReward = ValueRow(tac, "Reward", "Reward", {0, 75}, ta.anims);
