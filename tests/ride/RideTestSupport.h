@@ -2,9 +2,11 @@
 // A headless ride: a fresh engine on the deterministic clock (by default one physics step per frame), a world loaded,
 // the chosen vehicle, and what the ride did, frame by frame.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "support/TestApp.h"
+#include "platform/core/Engine.h"
 #include "economy/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -32,7 +34,7 @@ class RideApp {
 public:
     static constexpr double kStep = 0.02;  // one frame is one physics step
 
-    explicit RideApp(const std::string& vehicle, double frameTime = kStep) : app_(frameTime) {
+    explicit RideApp(const std::string& vehicle, double frameTime = kStep) : app_((Silence(), frameTime)) {
         ThirdPersonController::currentVehicleName = vehicle;
         PlayerMove::CameraShift = false;
     }
@@ -91,6 +93,8 @@ public:
     RideLog log;
 
 private:
+    // No speakers in tests: sound plays on the silent driver.
+    static void Silence() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
     TestApp app_;
     Ref<GameObject> vehicle_;
     double start_ = 0;

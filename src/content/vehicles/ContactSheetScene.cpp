@@ -46,7 +46,7 @@ void BuildContactSheet(Scene& scene) {
         plinth.AddComponent<MeshRenderer>(Mesh::Cylinder(1.8f, 0.04f, 32), plinthLook);
         VehicleBuildOptions opt;
         opt.position = at + Vector3{0, 0.04f, 0};
-        opt.rotation = {0, -110, 0};  // the left side and a little of the front towards the camera
+        opt.rotation = {0, -100, 0};  // the left side and a little of the front towards the camera
         GameObject& v = BuildVehicle(scene, all[i], VehicleUse::Showroom, opt);
         const Vector3 box = all[i].colliderSize;
         const float scale = kCellSize / std::max({box.x, box.y, box.z, 1.2f});

@@ -127,6 +127,11 @@ GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Tr
             float len = std::sqrt(d.x * d.x + d.y * d.y);
             float pitch = -std::atan2(d.y, d.x) * Mathf::Rad2Deg;
             for (float side : {-1.0f, 1.0f}) {
+                const float mid = (a.x + b.x) * 0.5f;
+                bool open = false;
+                for (const auto& g : ramp.railGaps)
+                    open = open || (g.side == static_cast<int>(side) && mid >= g.from && mid <= g.to);
+                if (open) continue;
                 GameObject& rail = GameObject::Create(ramp.name + "Rail", &go.transform());
                 rail.transform().SetLocalPosition(
                     {side * (hw + 0.25f), (a.y + b.y) * 0.5f + ramp.railHeight * 0.5f, (a.x + b.x) * 0.5f});
