@@ -102,8 +102,10 @@ TEST_F(WorldRidesTest, SteeringIntoTheParachuteEndsInTryAgainPayingOneHundred) {
         TearDown();
         SetUp();
         Ride(world, "WheelChair", 0);
-        // The player's thumb: steer towards the ring's line across the course, let go once on it.
+        // The player's thumb: down the slope straight, then on the run-out steer towards the ring's line
+        // across the course, and let go once on it.
         const float target = chute->position.x;
+        const float steerFrom = chute->position.z - 30.0f;
         bool reached = app->RunUntil(
             [&] {
                 if (Panel(&UIHandler::TryAgain)) return true;
@@ -111,7 +113,8 @@ TEST_F(WorldRidesTest, SteeringIntoTheParachuteEndsInTryAgainPayingOneHundred) {
                 auto* ride = PlayerMove::instance.get();
                 if (!controls || !ride || !ride->gameObject().activeInHierarchy()) return false;
                 float x = ride->transform().position().x;
-                bool left = x > target + 0.4f, right = x < target - 0.4f;
+                bool steering = ride->transform().position().z > steerFrom;
+                bool left = steering && x > target + 0.4f, right = steering && x < target - 0.4f;
                 if (left != controls->LeftButtonPressed) left ? controls->LeftButtonPointerDown() : controls->LeftButtonPointerUp();
                 if (right != controls->RightButtonPressed) right ? controls->RightButtonPointerDown() : controls->RightButtonPointerUp();
                 return false;
