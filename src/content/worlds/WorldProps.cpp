@@ -94,6 +94,14 @@ std::shared_ptr<Texture> LoadTexture(const std::string& name) {
     return Texture::FromFile(std::string(QUORVANTA_ASSETS_DIR) + "/textures/" + name);
 }
 
+// Scenery that only looks: every part of one look is merged into one mesh, so a forest of a hundred trees is
+// drawn in a few calls. Colliders may be given as for any prop.
+PropRegistration scenery("Scenery", [](PropContext& ctx, const nlohmann::json& s, const std::string& f) {
+    GameObject& go = Piece(ctx, s, f);
+    if (go.transform().childCount() == 0) ctx.errors.Add(f + ".parts", "nothing to draw");
+    AddColliders(go, s, f, ctx.errors);
+});
+
 PropRegistration breakProp("Break", [](PropContext& ctx, const nlohmann::json& s, const std::string& f) {
     Vector3 size = ReadVector3(s, "size", f + ".size", {4, 3, 0.15f}, ctx.errors);
     Color color = ReadColor(s, "color", f + ".color", Color(0.6f, 0.85f, 1.0f, 0.45f), ctx.errors);
