@@ -92,18 +92,19 @@ GameObject& Audio::Create(Scene& scene) {
     a.VehicleSound = channel("VehicleSound", true, 0.6f);
     a.PublicScreaming = channel("PublicScreaming", false, 0.8f);
     a.MenuPlayerExpressions = channel("MenuPlayerExpressions", false, 1.0f);
-    a.Menu = AudioClip::FromAssets("menu_music");
-    a.GamePlay = AudioClip::FromAssets("gameplay_music");
-    a.ButtonClip = AudioClip::FromAssets("button_click");
-    a.PublicScreamingClip = AudioClip::FromAssets("crowd_scream");
-    a.CameraPosChangeClip = AudioClip::FromAssets("camera_whoosh");
-    a.PlayerScreaming = AudioClip::FromAssets("player_scream");
-    a.PlayerSafe = AudioClip::FromAssets("safe_cheer");
-    a.GlassBrake = AudioClip::FromAssets("glass_break");
+    // Named with their extension: the OGG clips made by tools/gen_sounds.sh.
+    a.Menu = AudioClip::FromAssets("menu_music.ogg");
+    a.GamePlay = AudioClip::FromAssets("gameplay_music.ogg");
+    a.ButtonClip = AudioClip::FromAssets("button_click.ogg");
+    a.PublicScreamingClip = AudioClip::FromAssets("crowd_scream.ogg");
+    a.CameraPosChangeClip = AudioClip::FromAssets("camera_whoosh.ogg");
+    a.PlayerScreaming = AudioClip::FromAssets("player_scream.ogg");
+    a.PlayerSafe = AudioClip::FromAssets("safe_cheer.ogg");
+    a.GlassBrake = AudioClip::FromAssets("glass_break.ogg");
     // Engine sounds in the order of the vehicles' engine-sound indices.
     for (const char* n : {"engine_0_whirr", "engine_1_rattle", "engine_2_buzz", "engine_3_squeak", "engine_4_clatter",
                           "engine_5_roll", "engine_6_chug", "engine_7_diesel"})
-        a.AllVehicleClips.push_back(AudioClip::FromAssets(n));
+        a.AllVehicleClips.push_back(AudioClip::FromAssets(std::string(n) + ".ogg"));
     return go;
 }
 
