@@ -8,7 +8,9 @@
 #include "content/vehicles/VehicleBuilder.h"
 #include "content/vehicles/VehicleLibrary.h"
 #include "content/worlds/PropRegistry.h"
+#include "content/worlds/WorldBuilder.h"
 #include "content/worlds/WorldDefinition.h"
+#include "platform/ui/Text.h"
 #include "economy/CostsManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -96,7 +98,9 @@ TEST(VehicleBuilder, RideAndShowroomShareTheHierarchy) {
     const VehicleDefinition* def = VehicleLibrary::Get().Find("OfficeChair");
     ASSERT_NE(def, nullptr);
     GameObject& ride = BuildVehicle(Engine::current().activeScene(), *def, VehicleUse::Ride);
-    GameObject& shown = BuildVehicle(Engine::current().activeScene(), *def, VehicleUse::Showroom, {.withRider = false});
+    VehicleBuildOptions bare;
+    bare.withRider = false;
+    GameObject& shown = BuildVehicle(Engine::current().activeScene(), *def, VehicleUse::Showroom, bare);
     EXPECT_EQ(ride.tag, "Player");
     EXPECT_EQ(ride.transform().GetChild(0).gameObject().name, "Body");
     auto* pm = ride.GetComponent<PlayerMove>();
@@ -188,6 +192,25 @@ TEST(PropRegistry, BuildsARegisteredPropFromItsSettings) {
     EXPECT_EQ(fan.tag, "Spin");
     EXPECT_EQ(fan.transform().position(), (Vector3{1, 2, 3}));
     EXPECT_EQ(PropRegistry::Find("NoSuchProp"), nullptr);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST(WorldBuilder, AWorldWhoseFileFailsBuildsABareSceneThatSaysSo) {
+    TestApp app;
+    content::WorldBuilder::Build(Engine::current().activeScene(), "Atlantis");
+    app.Frame();
+    GameObject* error = GameObject::Find("Canvas/Error");
+    ASSERT_NE(error, nullptr);
+    auto* text = error->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text.find("\"Atlantis\" could not be loaded"), std::string::npos);
+    EXPECT_NE(text->text.find("Atlantis.json: (file): cannot be read"), std::string::npos) << text->text;
+    EXPECT_EQ(VehicleInst::instance.get(), nullptr);
 }
 
 }  // namespace

@@ -49,19 +49,19 @@ TEST_F(MobileControlsTest, ReleasedItFallsByTwoHundredthsAndSettlesJustUnderATen
 
 TEST_F(MobileControlsTest, SteerButtonsSetTheDirection) {
     struct Step {
-        void (MobileControls::*press)();
+        void (*press)(MobileControls&);
         float steer;
         bool left, right;
     };
     const Step steps[] = {
-        {&MobileControls::LeftButtonPointerDown, -1, true, false},
-        {&MobileControls::RightButtonPointerDown, 1, true, true},  // both held: the last one wins
-        {&MobileControls::RightButtonPointerUp, 0, true, false},   // left still held, yet straight
-        {&MobileControls::LeftButtonPointerUp, 0, false, false},
-        {&MobileControls::RightButtonPointerDown, 1, false, true},
+        {[](MobileControls& m) { m.LeftButtonPointerDown(); }, -1, true, false},
+        {[](MobileControls& m) { m.RightButtonPointerDown(); }, 1, true, true},  // both held: the last one wins
+        {[](MobileControls& m) { m.RightButtonPointerUp(); }, 0, true, false},   // left still held, yet straight
+        {[](MobileControls& m) { m.LeftButtonPointerUp(); }, 0, false, false},
+        {[](MobileControls& m) { m.RightButtonPointerDown(); }, 1, false, true},
     };
     for (const Step& s : steps) {
-        (mc_->*s.press)();
+        s.press(*mc_);
         EXPECT_EQ(mc_->SteerVal, s.steer);
         EXPECT_EQ(mc_->LeftButtonPressed, s.left);
         EXPECT_EQ(mc_->RightButtonPressed, s.right);

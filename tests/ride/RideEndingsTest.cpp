@@ -14,6 +14,8 @@
 #include "ride/RideFixture.h"
 #include "ride/RideTestSupport.h"
 #include "ride/SmoothFollow.h"
+#include "platform/input/Input.h"
+#include "platform/storage/Settings.h"
 
 namespace qv::test {
 namespace {
@@ -64,10 +66,11 @@ TEST_P(Landing, FollowsItsTimelineAndEndsOnce) {
     const int ragdollLinks = c.ragdoll > 0 ? 1 : 0;
     const int completeLinks = ragdollLinks + (c.standUp >= 0 ? 2 : 1);
     EXPECT_NEAR(l.ragdollAt - l.groundAt, c.ragdoll, kTol * ragdollLinks + 1e-6);
-    if (c.standUp < 0)
+    if (c.standUp < 0) {
         EXPECT_LT(l.standUpAt, 0) << "no stand-up figure on this world";
-    else
+    } else {
         EXPECT_NEAR(l.standUpAt - l.groundAt, c.standUp, kTol * 2);
+    }
     EXPECT_NEAR(l.completeAt - l.groundAt, c.complete, kTol * completeLinks);
     EXPECT_EQ(l.completeCalls, 1) << "one ending only";
     EXPECT_EQ(l.tryAgainCalls, 0);
@@ -76,7 +79,9 @@ TEST_P(Landing, FollowsItsTimelineAndEndsOnce) {
     int dolls = 0;
     for (auto* go : Engine::current().AllObjects()) dolls += go->name == "MainRagdoll";
     EXPECT_EQ(dolls, 1);
-    if (c.standUp >= 0) EXPECT_FALSE(ride.move()->Rag->activeSelf()) << "the ragdoll gives way to the standing figure";
+    if (c.standUp >= 0) {
+        EXPECT_FALSE(ride.move()->Rag->activeSelf()) << "the ragdoll gives way to the standing figure";
+    }
 }
 
 const FixtureVolume kGround{"Ground", 0.0f, 1.0f};
@@ -180,8 +185,9 @@ TEST_P(LetterCase, ActivatesTheVehicleButOnlyTheExactNamePlaysItsEngine) {
     MobileControls::instance->AccPointerDown();
     MobileControls::instance->AccPointerDown();
     EXPECT_EQ(Audio::instance->VehicleSound->playCount(), GetParam().enginePlays);
-    if (GetParam().enginePlays)
+    if (GetParam().enginePlays) {
         EXPECT_EQ(Audio::instance->VehicleSound->lastStartedClip(), Audio::instance->AllVehicleClips[1]);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Names, LetterCase,
                          ::testing::Values(CaseRule{"Toilet", "Toilet", 2}, CaseRule{"tOILET", "Toilet", 0}),
@@ -230,6 +236,34 @@ TEST(RideCamera, OnTheBlenderWorldTheFinalViewDriftsBackAndUpWithoutEnd) {
         last = p;
     }
     EXPECT_GT(cam.eulerAngles().x, 20.0f) << "the camera tips down towards 45 degrees";
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST(KeyboardPlay, WithTheTouchControlsOffTheAxesDriveAndSteer) {
+    Settings::Override("Ride.mobileControls", "false");
+    RideApp ride("Sofa");
+    ride.Load("Beach");
+    Settings::ClearOverrides();
+    PlayerMove* pm = ride.move();
+    ASSERT_NE(pm, nullptr);
+    ASSERT_FALSE(MobileControls::instance->MobileControlsOn);
+    Input::InjectKey(KeyCode::W, true);
+    Input::InjectKey(KeyCode::D, true);
+    for (int i = 0; i < 30; ++i) ride.Step();  // the axes reach 1 within a third of a second
+    for (auto& w : pm->wheels) EXPECT_FLOAT_EQ(w->motorTorque, 100.0f);
+    for (int w = 0; w < 4; ++w) EXPECT_FLOAT_EQ(pm->wheels[w]->steerAngle, 10.0f);
+    EXPECT_EQ(MobileControls::instance->val, 0.0f) << "the keys do not press the touch accelerator";
+    PlayerMove::CameraShift = true;  // no wobble either: keyboard play steers by the axis
+    ride.Step();
+    for (int w = 0; w < 4; ++w) EXPECT_FLOAT_EQ(pm->wheels[w]->steerAngle, 10.0f);
+    Input::InjectKey(KeyCode::W, false);
+    Input::InjectKey(KeyCode::D, false);
+    Input::Reset();
 }
 
 }  // namespace

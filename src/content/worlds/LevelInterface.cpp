@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -38,6 +39,9 @@ LevelInterface BuildLevelInterface(Scene& scene) {
     Canvas& controls = UI::CreateCanvas(scene, "ControlsCanvas", 5);
     GameObject& c = controls.gameObject();
     auto& mc = c.AddComponent<MobileControls>();
+    // Off: the vehicle follows the keyboard axes ("Vertical", "Horizontal") as in the editor.
+    mc.MobileControlsOn = Settings::GetBool("Ride.mobileControls", true);
+    mc.keyboardDrivesButtons = mc.MobileControlsOn;
     Ref<MobileControls> m = &mc;
 
     Button& acc = DriveButton(c, "AccButton", "GO", {1, 0}, {-130, 130}, {190, 190}, Color(0.15f, 0.75f, 0.3f));
