@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
 #include "ride/Break.h"
 #include "ride/DashingObjects.h"
 #include "ride/LevelCompleteHandler.h"
@@ -140,6 +141,27 @@ TEST_F(WorldRidesTest, EveryWorldMovesItsProps) {
         app->Run(1.0);
         for (auto* s : scrolls) EXPECT_GT(std::fabs(s->offstVal), 0.0f);
     }
+}
+
+TEST_F(WorldRidesTest, RetryFromThePausePanelRidesTheSameWorldWithTheSameVehicle) {
+    Ride("Jungle", "Toilet", 0);
+    app->Run(2.0);
+    Ref<PlayerMove> first = PlayerMove::instance;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->gameObject().name, "Toilet");
+    UIHandler::instance->CallPauseBG();
+    app->Frames(1);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    GameObject* retry = GameObject::Find("LevelCanvas/PauseBg/Card/RetryButton");
+    ASSERT_NE(retry, nullptr);
+    retry->GetComponent<Button>()->Click();
+    app->Frames(3);
+    EXPECT_EQ(ActiveScene(), "Jungle");
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(first) << "the world was not reloaded";
+    ASSERT_TRUE(PlayerMove::instance);
+    EXPECT_EQ(PlayerMove::instance->gameObject().name, "Toilet");
+    EXPECT_EQ(ThirdPersonController::LevelNum, 5);
 }
 
 }  // namespace
