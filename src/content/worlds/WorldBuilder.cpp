@@ -54,7 +54,6 @@ void MeshColliderFor(GameObject& go, const ShapePart& part) {
 }  // namespace
 
 GameObject& WorldBuilder::BuildPiece(Scene& scene, const PieceDefinition& piece, Transform* parent) {
-    (void)scene;
     GameObject& go = GameObject::Create(piece.name, parent);
     if (!piece.tag.empty()) go.tag = piece.tag;
     AttachMergedParts(go, {piece.look}, piece.name + "Mesh");
@@ -72,7 +71,6 @@ GameObject& WorldBuilder::BuildPiece(Scene& scene, const PieceDefinition& piece,
 }
 
 GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Transform* parent) {
-    (void)scene;
     GameObject& go = GameObject::Create(ramp.name, parent);
     go.transform().SetLocalPosition(ramp.position);
     const float hw = ramp.width * 0.5f;
@@ -144,7 +142,6 @@ GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Tr
 }
 
 GameObject& WorldBuilder::BuildVolume(Scene& scene, const VolumeDefinition& v, Transform* parent) {
-    (void)scene;
     GameObject& go = GameObject::Create(v.name, parent);
     go.transform().SetLocalPosition(v.position);
     go.transform().SetLocalEulerAngles(v.rotation);
@@ -293,8 +290,6 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
     }
     for (const auto& m : propErrors.messages()) Log::Write(LogLevel::Error, "prop left out: " + m);
 
-    (void)playerCam;
-    (void)paraCam;
 }
 
 }  // namespace qv::content
