@@ -275,7 +275,9 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
     GameObject& props = scene.CreateGameObject("Props");
     ContentErrors propErrors("assets/worlds/" + w.name + ".json");
     PropContext ctx{scene, w, props, propErrors};
-    for (size_t i = 0; i < w.props.size(); ++i) {
+    // `WorldBuilder.props` false leaves every prop out (the benchmark's bare course).
+    const bool withProps = Settings::GetBool("WorldBuilder.props", true);
+    for (size_t i = 0; withProps && i < w.props.size(); ++i) {
         const auto& entry = w.props[i];
         const std::string field = "props[" + std::to_string(i) + "]";
         const std::string type = entry.value("type", "");

@@ -4,6 +4,7 @@
 // networks (AdNetworkRegistry), between which it carries the ad placement policy.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -95,6 +96,16 @@ public:
     void SetReachedPage(const std::string& page, int levelNo);
     void OnSignIn(bool isSignIn);
     void OnSignOut(bool isSignIn);
+
+    // Google Play Games. Until a Play Games handler exists the facade records each call (and logs it) so
+    // that nothing the game reports is lost from sight.
+    void UnlockAchievment(const std::string& id);
+    void PushScoreToLeaderboard(const std::string& id, long score);
+    struct PlayGamesCall {
+        std::string operation, id;
+        long score = 0;
+    };
+    std::vector<PlayGamesCall> PlayGamesCalls;
 
     // Interstitials.
     void RequestInterstitial();
