@@ -7,6 +7,25 @@
 #include "platform/storage/PlayerPrefs.h"
 
 namespace qv {
+namespace {
+
+// The economy's view of the player: a click and the music's mute.
+class PlayerHooks : public AudioHooks {
+public:
+    explicit PlayerHooks(Ref<Audio> audio) : audio_(std::move(audio)) {}
+    void ButtonClick() override {
+        if (Audio* a = audio_.get()) a->OnButtonClick(a->ButtonClip);
+    }
+    void SetMusicMuted(bool muted) override {
+        if (Audio* a = audio_.get())
+            if (AudioSource* m = a->MenuGamePlay.get()) m->mute = muted;
+    }
+
+private:
+    Ref<Audio> audio_;
+};
+
+}  // namespace
 
 bool Audio::SoundOn() { return PlayerPrefs::GetInt("Audio") == 1; }
 void Audio::SetMasterVolume(float v) { AudioListener::volume = v; }
@@ -24,24 +43,11 @@ void Audio::Start() {
     }
     instance = this;
     DontDestroyOnLoad(gameObject());
-    // The economy's screens sit below this library and reach the player through these hooks.
-    Ref<Audio> self(this);
-    AudioHooks::ButtonClick = [self] {
-        if (Audio* a = self.get()) a->OnButtonClick(a->ButtonClip);
-    };
-    AudioHooks::SetMusicMuted = [self](bool muted) {
-        if (Audio* a = self.get())
-            if (AudioSource* m = a->MenuGamePlay.get()) m->mute = muted;
-    };
-    hooked_ = true;
+    // The economy's screens sit below this library and reach the player through its hooks.
+    hooks_ = ScopedService<AudioHooks>::Install(std::make_unique<PlayerHooks>(Ref<Audio>(this)));
 }
 
-void Audio::OnDestroy() {
-    if (hooked_) {
-        AudioHooks::ButtonClick = nullptr;
-        AudioHooks::SetMusicMuted = nullptr;
-    }
-}
+void Audio::OnDestroy() { hooks_.Reset(); }
 
 void Audio::PlayOn(const Ref<AudioSource>& channel, const std::shared_ptr<AudioClip>& clip) {
     if (!SoundOn()) return;

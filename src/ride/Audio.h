@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/ScopedService.h"
 
 namespace qv {
 
@@ -52,7 +53,8 @@ public:
 
 private:
     void PlayOn(const Ref<AudioSource>& channel, const std::shared_ptr<AudioClip>& clip);
-    bool hooked_ = false;
+    // The economy's screens reach the player through its audio hooks while this one lives.
+    ServiceInstallation hooks_;
 };
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "platform/physics/ThirdPersonCamera.h"
+#include "ride/ThirdPersonCamera.h"
 #include "platform/render/Camera.h"
 #include "ride/Audio.h"
 #include "ride/PlayerMove.h"

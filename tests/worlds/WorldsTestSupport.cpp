@@ -41,15 +41,15 @@ void WorldsTest::SetUp() {
         s.CreateGameObject("Main Camera").AddComponent<Camera>();
         BuildLevelInterface(s);
     });
-    AnalyticsSeam::Install([this](const std::string& page, int) { pages.push_back(page); });
-    NativeBridge::Register(&bridge);
+    pagesInstalled = ScopedService<AnalyticsSeam>::Install(pageRecorder);
+    bridgeInstalled = ScopedService<NativeBridge>::Install(bridge);
     app = std::make_unique<TestApp>();
 }
 
 void WorldsTest::TearDown() {
     app.reset();
-    NativeBridge::Unregister(&bridge);
-    AnalyticsSeam::Uninstall();
+    bridgeInstalled.Reset();
+    pagesInstalled.Reset();
     Settings::ClearOverrides();
     Time::Reset();
     AudioListener::volume = 1.0f;

@@ -2,6 +2,7 @@
 // A fresh app per test with the framework's facade alive (started offline, as a player without a connection
 // starts the game), a native bridge that records toasts, analytics pages captured, and a bare level scene
 // holding the level interface.
+#include "plugin/core/AnalyticsSeam.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +40,13 @@ protected:
     std::unique_ptr<TestApp> app;
     ToastBridge bridge;
     std::vector<std::string> pages;
+    // Keeps the reached pages the facade sends.
+    struct PageRecorder : AnalyticsSeam {
+        explicit PageRecorder(std::vector<std::string>& p) : pages(p) {}
+        std::vector<std::string>& pages;
+        void SendReachedPage(const std::string& page, int) override { pages.push_back(page); }
+    } pageRecorder{pages};
+    ServiceInstallation pagesInstalled, bridgeInstalled;
     PluginManager* pm = nullptr;
 };
 
