@@ -5,10 +5,19 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
 #include "plugin/core/BridgeHooks.h"
+#include "plugin/native/StackManager.h"
 
 namespace qv {
 
-void LanguageSelection::OnEnable() { Highlight(); }
+void LanguageSelection::OnEnable() {
+    Highlight();
+    // While the board is up the back key closes it.
+    Ref<LanguageSelection> self(this);
+    if (auto* stack = StackManager::Current())
+        stack->PushClose(closeEntry_, [self] {
+            if (auto* board = self.get()) board->OnCloseClick();
+        });
+}
 
 void LanguageSelection::Highlight() {
     GameObject* board = Board.get();
@@ -31,6 +40,9 @@ void LanguageSelection::OnLanguageSelect(int indx) {
     BridgeHooks::Current().OnSignInEvent(false);
 }
 
-void LanguageSelection::OnCloseClick() { gameObject().SetActive(false); }
+void LanguageSelection::OnCloseClick() {
+    if (auto* stack = StackManager::Current(); stack && !stack->pages.empty()) stack->PopTop();
+    gameObject().SetActive(false);
+}
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Sprite.h"
+#include "plugin/native/CallMethod.h"
 
 namespace qv {
 
@@ -19,6 +20,9 @@ public:
     void OnLanguageSelect(int indx);
     void OnCloseClick();
     void Highlight();
+
+private:
+    std::shared_ptr<CallMethod> closeEntry_;
 };
 
 }  // namespace qv

@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "plugin/core/LanguageSeam.h"
+#include "plugin/native/StackManager.h"
 #include "support/TestApp.h"
 
 using namespace qv;
@@ -151,10 +152,14 @@ TEST_F(LanguageHandlerTest, SelectorsChooseByCaptionAndByPosition) {
     GameObject& board = GameObject::Create("Board", &panel.transform());
     std::vector<Image*> buttons;
     for (int i = 0; i < 3; ++i) buttons.push_back(&GameObject::Create("B", &board.transform()).AddComponent<Image>());
+    auto& stack = GameObject::Create("Stack").AddComponent<StackManager>();
+    panel.SetActive(false);
     auto& selection = panel.AddComponent<LanguageSelection>();
     selection.Board = &board;
     selection.hilighttx = std::make_shared<Sprite>();
     selection.normaltx = std::make_shared<Sprite>();
+    panel.SetActive(true);
+    EXPECT_EQ(stack.pages.size(), 1u);  // the back key closes the board while it is up
     // The board selects by position although the header names its languages.
     selection.OnLanguageSelect(1);
     EXPECT_EQ(LanguageHandler::currentLanguageIndex(), 1);
@@ -163,8 +168,9 @@ TEST_F(LanguageHandlerTest, SelectorsChooseByCaptionAndByPosition) {
     EXPECT_EQ(buttons[0]->sprite, selection.normaltx);
     selection.OnLanguageSelect(9);  // no such language: the choice stays
     EXPECT_EQ(LanguageHandler::currentLanguageIndex(), 1);
-    selection.OnCloseClick();
+    stack.pages.back()->fun();  // the back key
     EXPECT_FALSE(panel.activeSelf());
+    EXPECT_TRUE(stack.pages.empty());
 }
 
 TEST_F(LanguageHandlerTest, PictureObserverShowsTheChosenLanguagesPicture) {
