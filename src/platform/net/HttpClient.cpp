@@ -48,22 +48,7 @@ void HttpClient::FailAtOnce(HttpRequest& request, const std::string& error) {
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpOptions& options,
                                              HttpCompletion onComplete) {
-    auto request = Make(url, options);
-    if (core_->stopping()) {
-        FailAtOnce(*request, kShutDown);  // no callback after shutdown
-        return request;
-    }
-    if (Network::IsOffline()) {
-        FailAtOnce(*request, "offline");
-        core_->QueueCompletion(request, std::move(onComplete));
-        return request;
-    }
-    request->onComplete_ = std::move(onComplete);
-    if (!core_->Submit(request)) {
-        request->onComplete_ = nullptr;
-        FailAtOnce(*request, kShutDown);
-    }
-    return request;
+    return Start(Make(url, options), std::move(onComplete));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body,
@@ -73,8 +58,12 @@ std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::strin
     request->isPost_ = true;
     request->postBody_ = std::move(body);
     request->contentType_ = contentType;
+    return Start(std::move(request), std::move(onComplete));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request, HttpCompletion onComplete) {
     if (core_->stopping()) {
-        FailAtOnce(*request, kShutDown);
+        FailAtOnce(*request, kShutDown);  // no callback after shutdown
         return request;
     }
     if (Network::IsOffline()) {

@@ -58,6 +58,8 @@ public:
 
 private:
     std::shared_ptr<HttpRequest> Make(const std::string& url, const HttpOptions& options);
+    // Sends a made GET or POST (or fails it at once when shut down or offline).
+    std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request, HttpCompletion onComplete);
     static void FailAtOnce(HttpRequest& request, const std::string& error);
 
     std::shared_ptr<HttpClientCore> core_;

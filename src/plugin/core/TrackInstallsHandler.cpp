@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/net/UrlEscape.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
@@ -9,24 +10,6 @@
 #include "plugin/core/GameConstants_Vorlint.h"
 
 namespace qv {
-namespace {
-// The identifier goes into a query string: escape it so it cannot add parameters of its own.
-std::string QueryEscape(const std::string& s) {
-    std::string out;
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-}  // namespace
-
 Routine TrackInstallsHandler::Initialize() {
     auto life = lifeToken();
     if (PlayerPrefs::HasKey(GameConstants_Vorlint::INSTALLCOUNT_INCREASE)) {
@@ -35,7 +18,7 @@ Routine TrackInstallsHandler::Initialize() {
         co_return;
     }
     std::string url =
-        TrackServer + "/gamedownload/installcount.php?gamesid=" + QueryEscape(Application::identifier);
+        TrackServer + "/gamedownload/installcount.php?gamesid=" + UrlEscape(Application::identifier);
     std::shared_ptr<HttpRequest> request = HttpClient::Default().Get(url);
     co_await request;
     if (!life->alive) co_return;

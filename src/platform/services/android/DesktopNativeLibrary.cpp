@@ -28,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "platform/net/UrlEscape.h"
 
 extern char** environ;
 
@@ -130,21 +131,6 @@ void ShowDueNotifications(State& s) {
     for (const auto& n : due) Notify(n);
 }
 
-std::string Escaped(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 bool IsInstalled(const std::string& package) {
     auto list = Settings::Get("NativeLibrary.installedApps");
     if (!list || !list->is_array()) {
@@ -161,9 +147,9 @@ bool IsInstalled(const std::string& package) {
 
 // The web page through which a share to `package` is made on a desktop.
 std::string SharePage(const std::string& package, const std::string& text) {
-    if (package == "com.facebook.katana") return "https://www.facebook.com/sharer/sharer.php?u=" + Escaped(text);
-    if (package == "com.twitter.android") return "https://twitter.com/intent/tweet?text=" + Escaped(text);
-    if (package == "com.whatsapp") return "https://wa.me/?text=" + Escaped(text);
+    if (package == "com.facebook.katana") return "https://www.facebook.com/sharer/sharer.php?u=" + UrlEscape(text);
+    if (package == "com.twitter.android") return "https://twitter.com/intent/tweet?text=" + UrlEscape(text);
+    if (package == "com.whatsapp") return "https://wa.me/?text=" + UrlEscape(text);
     if (package == "com.instagram.android") return "https://www.instagram.com/";
     return "";
 }
@@ -402,7 +388,7 @@ bool DesktopNativeLibrary::Call(const std::string& method, const std::vector<And
     }
     if (method == "nativeIntentShare" && n == 1 && Str(args, 0)) {
         // The desktop's share sheet is the mail client.
-        std::string page = "mailto:?subject=" + Escaped(Application::productName) + "&body=" + Escaped(*Str(args, 0));
+        std::string page = "mailto:?subject=" + UrlEscape(Application::productName) + "&body=" + UrlEscape(*Str(args, 0));
         lock.unlock();
         Application::OpenURL(page);
         return true;

@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Settings.h"
+#include "platform/net/UrlEscape.h"
 
 extern char** environ;
 
@@ -16,31 +17,15 @@ namespace {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-// Escapes a store identifier or publisher name for a query string.
-std::string Escaped(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string SystemBrowser::Resolve(const std::string& uri) {
     if (StartsWith(uri, "market://details?id="))
         return Settings::GetString("Store.detailsURL", "https://play.google.com/store/apps/details?id=") +
-               Escaped(uri.substr(20));
+               UrlEscape(uri.substr(20));
     if (StartsWith(uri, "market://search?q=pub:"))
         return Settings::GetString("Store.searchURL", "https://play.google.com/store/apps/dev?id=") +
-               Escaped(uri.substr(22));
+               UrlEscape(uri.substr(22));
     if (StartsWith(uri, "http://") || StartsWith(uri, "https://") || StartsWith(uri, "mailto:")) return uri;
     return "";
 }
