@@ -30,6 +30,7 @@
 #include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
 #include "plugin/analytics/OneSignalHandler_Vorlint.h"
 #include "plugin/social/FacebookHandler_Vorlint.h"
+#include "plugin/social/GooglePlayGamesHandler.h"
 
 namespace {
 using namespace qv;
@@ -93,6 +94,8 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<AnalyticsHandler_Vorlint>();
     go.AddComponent<FirebaseAnalyticsHandler_Vorlint>();
     go.AddComponent<FacebookHandler_Vorlint>();
+    go.AddComponent<GooglePlayGamesHandler>().leaderboardId =
+        Settings::GetString("GooglePlayGamesHandler.leaderboardId");
     go.AddComponent<GameAnalytics_Handler_Vorlint>();
     go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
     go.AddComponent<CrashlyticsHandler_Vorlint>();

@@ -96,6 +96,14 @@ public:
     void OnSignIn(bool isSignIn);
     void OnSignOut(bool isSignIn);
 
+    // Play Games (each does nothing while the Play Games handler is absent).
+    void ShowAcheivments();
+    void ShowLeaderboard();
+    void UnlockAchievment(const std::string& id);
+    void PushScoreToLeaderboard(const std::string& id, long long score);
+    void GoogleSignIn();
+    void GoogleSignInOnStart();
+
     // Interstitials.
     void RequestInterstitial();
     void RequestInterstitial(int index);
