@@ -122,7 +122,10 @@ void GooglePlayGamesHandler::OnSavedGameDataRead(SavedGameRequestStatus status, 
     auto* handler = GameDataHandler::Instance.get();
     if (status != SavedGameRequestStatus::Success || !handler) return FinishCloudSave();
     const std::string C(data.begin(), data.end());
-    const std::string L = handler->getLocalGameData(GameDataHandler::LocalGameDataPath());
+    std::string L = handler->getLocalGameData(GameDataHandler::LocalGameDataPath());
+    // The start-up writes a fresh record when the folder has none; such a record holds nothing of the
+    // player's, so a new device takes the cloud copy rather than overwriting it with nothing.
+    if (auto local = GameData::FromJson(L); local && local->ToJson() == GameData().ToJson()) L.clear();
     if (C.empty() && L.empty()) {
         handler->InitGameData();
         handler->SetLocalData(GameDataHandler::LocalGameDataPath(), *handler->GameData);
