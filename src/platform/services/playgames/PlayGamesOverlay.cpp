@@ -14,7 +14,7 @@
 namespace qv::playgames {
 namespace {
 
-const Color kPanel(0.08f, 0.10f, 0.14f, 0.96f);
+const Color kPanel(0.08f, 0.10f, 0.14f, 1.0f);
 const Color kRow(0.16f, 0.19f, 0.25f, 1.0f);
 const Color kUnlocked(0.35f, 0.85f, 0.45f);
 const Color kLocked(0.70f, 0.72f, 0.76f);

@@ -1,6 +1,7 @@
 #include "platform/services/playgames/PlayGamesPlatform.h"
 
 #include <random>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -52,7 +53,19 @@ PlayGamesPlatform& PlayGamesPlatform::Instance() {
     return platform;
 }
 
-void PlayGamesPlatform::Activate() { Instance(); }
+void PlayGamesPlatform::Activate() {
+    static bool activated = false;
+    if (std::exchange(activated, true)) return;
+    // "PlayGames.preview": "achievements" or "leaderboard:<id>" signs in and opens that screen at once, to
+    // look at the screens without a game flow that opens them.
+    std::string preview = Settings::GetString("PlayGames.preview");
+    if (preview.empty()) return;
+    Instance().Authenticate([preview](SignInStatus status) {
+        if (status != SignInStatus::Success) return Debug::LogWarning("Play Games preview: sign-in failed");
+        if (preview == "achievements") Instance().ShowAchievementsUI();
+        if (preview.rfind("leaderboard:", 0) == 0) Instance().ShowLeaderboardUI(preview.substr(12));
+    });
+}
 
 PlayGamesPlatform::Account PlayGamesPlatform::CurrentAccount() {
     Account a{Settings::GetString("PlayGames.account"), Settings::GetString("PlayGames.accountKey"),

@@ -69,7 +69,8 @@ class PlayGamesPlatform {
 public:
     static PlayGamesPlatform& Instance();
     static inline bool DebugLogEnabled = false;
-    // Prepares the service (the library's Activate); idempotent.
+    // Prepares the service (the library's Activate); once per run. With the setting "PlayGames.preview"
+    // ("achievements" or "leaderboard:<id>") it signs in and opens that screen.
     static void Activate();
 
     void Authenticate(std::function<void(SignInStatus)> done);
