@@ -109,7 +109,7 @@ std::optional<PlayGamesRequest> PlayGamesRequest::Parse(Kind kind, const std::st
             r.version = v->get<std::int64_t>();
             auto d = j.find("data");
             if (d == j.end() || !d->is_string() || !IsAsciiText(d->get<std::string>(), kMaxSaveBytes))
-                return error = "data must be ASCII text of at most 65536 bytes", std::nullopt;
+                return error = "data must be ASCII text of at most 12288 bytes", std::nullopt;
             r.data = d->get<std::string>();
             break;
         }

@@ -13,8 +13,8 @@ namespace quorvanta::server {
 struct PlayGamesRequest {
     enum class Kind { Player, Progress, Increment, List, Score, Open, Commit };
 
-    static constexpr std::size_t kMaxBodyBytes = 96 * 1024;
-    static constexpr std::size_t kMaxSaveBytes = 64 * 1024;
+    static constexpr std::size_t kMaxBodyBytes = 16 * 1024;  // the server's request limit
+    static constexpr std::size_t kMaxSaveBytes = 12 * 1024;
     static constexpr std::int64_t kMaxSteps = 10000;
 
     std::string player;

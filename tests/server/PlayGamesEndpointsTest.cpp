@@ -93,7 +93,8 @@ TEST_F(PlayGamesEndpoints, BadRequestsAreRefusedAndStoreNothing) {
         {"save name with a dot", "/playgames/saves/open", Me({{"save", "../x"}}).dump()},
         {"negative version", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", -1}, {"data", "{}"}}).dump()},
         {"data not ASCII", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", 0}, {"data", "caf\xc3\xa9"}}).dump()},
-        {"data too large", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", 0}, {"data", std::string(65537, 'x')}}).dump()},
+        {"data too large", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", 0}, {"data", std::string(12 * 1024 + 1, 'x')}}).dump()},
+        {"body beyond the request limit", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", 0}, {"data", std::string(17 * 1024, 'x')}}).dump()},
     };
     for (const auto& [what, path, body] : bad) {
         int status = PostText(path, body).first;
