@@ -18,6 +18,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS pg_scores ("
     "  leaderboard TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL,"
     "  PRIMARY KEY (leaderboard, player));"
+    "CREATE INDEX IF NOT EXISTS pg_scores_rank ON pg_scores (leaderboard, score DESC, seq);"
     "CREATE TABLE IF NOT EXISTS pg_saves ("
     "  player TEXT NOT NULL, name TEXT NOT NULL, version INTEGER NOT NULL, data TEXT NOT NULL,"
     "  previous_version INTEGER NOT NULL, previous_data TEXT NOT NULL, saved TEXT NOT NULL,"
