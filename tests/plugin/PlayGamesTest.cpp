@@ -36,7 +36,9 @@ protected:
         server = std::make_unique<ServerProcess>(
             std::vector<std::string>{"--config-dir", std::string(QUORVANTA_SERVER_SAMPLE_DIR) + "/config",
                                      "--files-dir", std::string(QUORVANTA_SERVER_SAMPLE_DIR) + "/files", "--db",
-                                     Db(), "--log", (serverDir.path() / "access.log").string()},
+                                     Db(), "--log", (serverDir.path() / "access.log").string(),
+                                     // a stop waits for idle connections at most this long
+                                     "--keep-alive", "1"},
             serverDir.path() / "stderr.log");
         Settings::Override("PlayGames.endpoint", "http://127.0.0.1:" + std::to_string(server->Port()));
         UseAccount("ann", "Ann");
