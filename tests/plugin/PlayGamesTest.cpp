@@ -2,6 +2,7 @@
 // real server on a loopback port: sign-in by type online and offline, the screens, reports (dropped
 // offline), the four cases of the cloud-save reconciliation, and two data folders sharing one server.
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "PluginTestSupport.h"
@@ -129,18 +130,18 @@ protected:
 TEST_F(PlayGamesTest, SignInByTypeOnlineAndOffline) {
     const struct {
         const char* what;
-        void (PluginManager::*call)();
+        std::function<void(PluginManager&)> call;
         bool online;
         bool signedIn;
         const char* screen;  // "" for none
         std::vector<std::string> toasts;
     } cases[] = {
-        {"leaderboard online", &PluginManager::ShowLeaderboard, true, true, "Leaderboard", {}},
-        {"achievements online", &PluginManager::ShowAcheivments, true, true, "Achievements  0 / 15", {}},
-        {"silent sign-in online", &PluginManager::GoogleSignInOnStart, true, true, "", {}},
-        {"leaderboard offline", &PluginManager::ShowLeaderboard, false, false, "", {"Internet Not Available"}},
-        {"achievements offline", &PluginManager::ShowAcheivments, false, false, "", {"Internet Not Available"}},
-        {"silent sign-in offline", &PluginManager::GoogleSignInOnStart, false, false, "", {}},
+        {"leaderboard online", [](PluginManager& p) { p.ShowLeaderboard(); }, true, true, "Leaderboard", {}},
+        {"achievements online", [](PluginManager& p) { p.ShowAcheivments(); }, true, true, "Achievements  0 / 15", {}},
+        {"silent sign-in online", [](PluginManager& p) { p.GoogleSignInOnStart(); }, true, true, "", {}},
+        {"leaderboard offline", [](PluginManager& p) { p.ShowLeaderboard(); }, false, false, "", {"Internet Not Available"}},
+        {"achievements offline", [](PluginManager& p) { p.ShowAcheivments(); }, false, false, "", {"Internet Not Available"}},
+        {"silent sign-in offline", [](PluginManager& p) { p.GoogleSignInOnStart(); }, false, false, "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +149,7 @@ TEST_F(PlayGamesTest, SignInByTypeOnlineAndOffline) {
         bridge.toasts.clear();
         signIns.events.clear();
         auto& games = Build(c.online);
-        (pm->*c.call)();
+        c.call(*pm);
         ASSERT_TRUE(Idle());
         app->Frame();
         EXPECT_EQ(games.isSignIn, c.signedIn);
