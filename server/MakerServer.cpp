@@ -279,6 +279,7 @@ void MakerServer::Routes() {
             SetText(res, 500, "events not stored");
         }
     });
+    PlayGamesRoutes();
     http_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
         SetJson(res, {{"status", "ok"}});

@@ -8,6 +8,7 @@
 #include "server/EventStore.h"
 #include "server/ConnectionWatch.h"
 #include "server/InstallCountStore.h"
+#include "server/PlayGamesStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
 
@@ -21,6 +22,14 @@ namespace quorvanta::server {
 //   GET /files/<path>                           house-ad files from the files folder, with byte ranges
 //   GET /health                                 liveness
 //   POST /analytics/events                      a batch of analytics events (once the event store is set)
+//   POST /playgames/players                     signs an account in (registers it on first use)
+//   POST /playgames/achievements/progress       reports achievement progress (percent)
+//   POST /playgames/achievements/increment      adds steps to an achievement
+//   POST /playgames/achievements/list           the account's achievements
+//   POST /playgames/scores                      reports a score to a leaderboard
+//   GET  /playgames/leaderboards/<id>?limit=    a leaderboard's best scores, highest first
+//   POST /playgames/saves/open                  a saved game with its version
+//   POST /playgames/saves/commit                a new version of a saved game (refused when not the newest)
 class MakerServer {
 public:
     // Throws when a folder does not exist.
@@ -34,10 +43,13 @@ public:
     void Stop();
     // Where POST /analytics/events keeps its events; without one the endpoint answers 404.
     void SetEventStore(EventStore* events) { events_ = events; }
+    // Where the /playgames endpoints keep their data; without one they answer 404.
+    void SetPlayGamesStore(PlayGamesStore* playGames) { playGames_ = playGames; }
     ~MakerServer();
 
 private:
     void Routes();
+    void PlayGamesRoutes();
     void ServeFile(const httplib::Request& req, const SafeFileResolver& resolver, const std::string& relative,
                    httplib::Response& res) const;
 
@@ -51,6 +63,7 @@ private:
     InstallCountStore& store_;
     AccessLog& log_;
     EventStore* events_ = nullptr;
+    PlayGamesStore* playGames_ = nullptr;
     SafeFileResolver config_;
     SafeFileResolver files_;
     ConnectionWatch watch_;

@@ -12,6 +12,7 @@
 #include "server/EventStore.h"
 #include "server/InstallCountStore.h"
 #include "server/MakerServer.h"
+#include "server/PlayGamesStore.h"
 #include "server/ServerOptions.h"
 
 using namespace quorvanta::server;
@@ -58,6 +59,8 @@ int Serve(const ServerOptions& options) {
     EventStore events(options.db);
     MakerServer server(options, store, log);
     server.SetEventStore(&events);
+    PlayGamesStore playGames(options.db);
+    server.SetPlayGamesStore(&playGames);
 
     int port = server.Bind();
     if (port <= 0) {

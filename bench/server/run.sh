@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Requests per second and p99 latency of quorvanta-server for the base document and /time.php, measured with
+# Requests per second and p99 latency of quorvanta-server for the base document, /time.php and the Play Games
+# leaderboard and score report, measured with
 # wrk on loopback, next to nginx serving the same document file in the same run when nginx is installed.
 # Everything it starts listens on 127.0.0.1 only and is stopped when the script ends.
 #
@@ -79,10 +80,32 @@ CONF
   for _ in $(seq 1 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.05; done
 fi
 
-# Prints "requests/s p99" for one URL.
+# A leaderboard of 200 players for the Play Games measurements, and a wrk script that reports scores.
+leaderboard=CgkIEU2aC13Fa61ESY
+for i in $(seq 1 200); do
+  key="bench-key-$i-0123456789"
+  curl -s -o /dev/null -X POST -H 'Content-Type: application/json' \
+    -d "{\"player\":\"bench$i\",\"key\":\"$key\",\"name\":\"Player $i\"}" "http://127.0.0.1:$port/playgames/players"
+  curl -s -o /dev/null -X POST -H 'Content-Type: application/json' \
+    -d "{\"player\":\"bench$i\",\"key\":\"$key\",\"leaderboard\":\"$leaderboard\",\"score\":$((i * 37 % 1000))}" \
+    "http://127.0.0.1:$port/playgames/scores"
+done
+cat >"$work/score.lua" <<LUA
+wrk.method = "POST"
+wrk.headers["Content-Type"] = "application/json"
+counter = 0
+request = function()
+  counter = counter + 1
+  local i = counter % 200 + 1
+  local body = string.format('{"player":"bench%d","key":"bench-key-%d-0123456789","leaderboard":"$leaderboard","score":%d}', i, i, counter % 5000)
+  return wrk.format(nil, nil, nil, body)
+end
+LUA
+
+# Prints "requests/s p99" for one URL (and an optional wrk script).
 measure() {
   local out rps p99
-  out="$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency "$1")"
+  out="$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency ${2:+-s "$2"} "$1")"
   if grep -q "Non-2xx" <<<"$out"; then echo "[bench] error answers from $1" >&2; fi
   rps="$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")"
   p99="$(awk '$1 == "99%" {print $2}' <<<"$out")"
@@ -95,6 +118,11 @@ read -r qv_doc qv_doc_p99 < <(measure "http://127.0.0.1:$port/config/$game.json"
 printf '%-52s %14s %10s\n' "quorvanta-server /config/$game.json" "$qv_doc" "$qv_doc_p99"
 read -r qv_time qv_time_p99 < <(measure "http://127.0.0.1:$port/time.php")
 printf '%-52s %14s %10s\n' "quorvanta-server /time.php" "$qv_time" "$qv_time_p99"
+read -r qv_board qv_board_p99 < <(measure "http://127.0.0.1:$port/playgames/leaderboards/$leaderboard?limit=25")
+printf '%-52s %14s %10s\n' "quorvanta-server GET leaderboard (top 25 of 200)" "$qv_board" "$qv_board_p99"
+read -r qv_score qv_score_p99 < <(measure "http://127.0.0.1:$port/playgames/scores" "$work/score.lua")
+printf '%-52s %14s %10s\n' "quorvanta-server POST /playgames/scores" "$qv_score" "$qv_score_p99"
+awk -v a="$qv_board" -v b="$qv_doc" 'BEGIN { if (b > 0) printf "[bench] leaderboard: %.2f x the base document requests/s\n", a / b }'
 if [[ -n "$nginx_port" ]]; then
   read -r ng_doc ng_doc_p99 < <(measure "http://127.0.0.1:$nginx_port/config/$game.json")
   printf '%-52s %14s %10s\n' "nginx /config/$game.json" "$ng_doc" "$ng_doc_p99"

@@ -38,6 +38,7 @@
 #include "plugin/promotion/GifAdLoadingHandler.h"
 #include "plugin/promotion/PromotionStartup.h"
 #include "plugin/promotion/VorlintAdHandler_Vorlint.h"
+#include "plugin/social/GooglePlayGamesHandler.h"
 
 namespace {
 using namespace qv;
@@ -108,6 +109,8 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<AnalyticsHandler_Vorlint>();
     go.AddComponent<FirebaseAnalyticsHandler_Vorlint>();
     go.AddComponent<FacebookHandler_Vorlint>();
+    go.AddComponent<GooglePlayGamesHandler>().leaderboardId =
+        Settings::GetString("GooglePlayGamesHandler.leaderboardId");
     go.AddComponent<GameAnalytics_Handler_Vorlint>();
     go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
     go.AddComponent<CrashlyticsHandler_Vorlint>();

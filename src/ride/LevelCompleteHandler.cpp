@@ -6,10 +6,23 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Settings.h"
 #include "plugin/core/PluginManager.h"
-#include "ride/GPGSIds.h"
+#include "plugin/social/GPGSIds.h"
 #include "ride/ResultPanels.h"
 
 namespace qv {
+
+std::string LevelCompleteHandler::AchievementForCompletions(int count) {
+    switch (count) {
+        case 10: return ::GPGSIds::achievement_entertainer;
+        case 15: return ::GPGSIds::achievement_mirror_monster;
+        case 20: return ::GPGSIds::achievement_funny_stuart;
+        case 25: return ::GPGSIds::achievement_comic_swap;
+        case 30: return ::GPGSIds::achievement_ironic_superstar;
+        case 35: return ::GPGSIds::achievement_moonstruck;
+        case 40: return ::GPGSIds::achievement_cool_rocker;
+        default: return "";
+    }
+}
 
 using namespace ResultPanels;
 
@@ -23,7 +36,7 @@ void LevelCompleteHandler::OnEnable() {
     RewardCash = (fixed >= 500 && fixed <= 999) ? fixed : Random::Range(500, 1000);
     CostsManager::AddCash(RewardCash);
     if (Text* t = RewardCashText.get()) t->text = std::to_string(RewardCash);
-    if (auto* pm = Plugin()) pm->PushScoreToLeaderboard(GPGSIds::leaderboard_best_score(), RewardCash);
+    if (auto* pm = Plugin()) pm->PushScoreToLeaderboard(::GPGSIds::leaderboard_best_score, RewardCash);
     PopIn(anims);
     UpdateLCTotalCash();
     if (RewardCash >= 500) QV_INVOKE(Star1Anim, 1.0f);
@@ -41,7 +54,7 @@ void LevelCompleteHandler::Start() {
     }
     int count = PlayerPrefs::GetInt("LCCount") + 1;
     PlayerPrefs::SetInt("LCCount", count);
-    std::string achievement = GPGSIds::AchievementForCompletions(count);
+    std::string achievement = AchievementForCompletions(count);
     if (!achievement.empty())
         if (auto* pm = Plugin()) pm->UnlockAchievment(achievement);
     QV_INVOKE(Rate, 1.0f);

@@ -12,6 +12,8 @@ namespace qv {
 
 class LevelCompleteHandler : public Component {
 public:
+    // The achievement a number of completed levels earns (10, 15, … 40), or "".
+    static std::string AchievementForCompletions(int count);
     static inline Ref<LevelCompleteHandler> instance;
     static inline int DoubleCash = 0;
 

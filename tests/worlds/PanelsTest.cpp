@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "plugin/core/ADS.h"
 #include "ride/Audio.h"
-#include "ride/GPGSIds.h"
+#include "plugin/social/GPGSIds.h"
 #include "ride/LevelCompleteHandler.h"
 #include "ride/UIHandler.h"
 #include "ride/tryAgainHandler.h"
@@ -77,9 +77,9 @@ TEST_F(PanelsTest, TheRewardPaysOnceAndShowsItsStars) {
         EXPECT_EQ(GameObject::Find(LC + "Total/Value")->GetComponent<Text>()->text, std::to_string(Cash()));
         EXPECT_TRUE(Active(LC + "NextButton"));
         EXPECT_NEAR(GameObject::Find(LC + "NextButton")->transform().localScale().x, 1.0f, 1e-4f);
-        ASSERT_EQ(pm->PlayGamesCalls.size(), 1u);
-        EXPECT_EQ(pm->PlayGamesCalls[0].id, GPGSIds::leaderboard_best_score());
-        EXPECT_EQ(pm->PlayGamesCalls[0].score, c.reward);
+        ASSERT_EQ(games.calls.size(), 1u);
+        EXPECT_EQ(games.calls[0].id, ::GPGSIds::leaderboard_best_score);
+        EXPECT_EQ(games.calls[0].score, c.reward);
         EXPECT_EQ(std::count(pages.begin(), pages.end(), "Level_Completed"), 1);
         app->Run(5.0);
         EXPECT_EQ(Cash() - cashBefore, c.reward) << "paid again later";
@@ -116,7 +116,7 @@ TEST_F(PanelsTest, CompletionCountDrivesCongratsAchievementsAndTheNextScene) {
         EXPECT_EQ(PlayerPrefs::GetInt("LCCount"), std::max(c.before, 0) + 1);
         auto unlocked = PlayGames("UnlockAchievment");
         if (*c.achievement)
-            EXPECT_EQ(unlocked, std::vector<std::string>{GPGSIds::AchievementForCompletions(c.before + 1)});
+            EXPECT_EQ(unlocked, std::vector<std::string>{LevelCompleteHandler::AchievementForCompletions(c.before + 1)});
         else
             EXPECT_TRUE(unlocked.empty());
         ButtonAt(LC + "NextButton").Click();

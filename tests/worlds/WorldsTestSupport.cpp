@@ -43,6 +43,8 @@ void WorldsTest::SetUp() {
     });
     pagesInstalled = ScopedService<AnalyticsSeam>::Install(pageRecorder);
     bridgeInstalled = ScopedService<NativeBridge>::Install(bridge);
+    games.calls.clear();
+    gamesInstalled = ScopedService<PlayGamesSeam>::Install(games);
     app = std::make_unique<TestApp>();
 }
 
@@ -50,6 +52,7 @@ void WorldsTest::TearDown() {
     app.reset();
     bridgeInstalled.Reset();
     pagesInstalled.Reset();
+    gamesInstalled.Reset();
     Settings::ClearOverrides();
     Time::Reset();
     AudioListener::volume = 1.0f;
@@ -69,9 +72,8 @@ int WorldsTest::Cash() { return CostsManager::GetAvaliableCash(); }
 
 std::vector<std::string> WorldsTest::PlayGames(const std::string& operation) {
     std::vector<std::string> ids;
-    if (pm)
-        for (auto& c : pm->PlayGamesCalls)
-            if (c.operation == operation) ids.push_back(c.id);
+    for (auto& c : games.calls)
+        if (c.operation == operation) ids.push_back(c.id);
     return ids;
 }
 

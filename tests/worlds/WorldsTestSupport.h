@@ -3,6 +3,7 @@
 // starts the game), a native bridge that records toasts, analytics pages captured, and a bare level scene
 // holding the level interface.
 #include "plugin/core/AnalyticsSeam.h"
+#include "plugin/core/PlayGamesSeam.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,7 +47,23 @@ protected:
         std::vector<std::string>& pages;
         void SendReachedPage(const std::string& page, int) override { pages.push_back(page); }
     } pageRecorder{pages};
-    ServiceInstallation pagesInstalled, bridgeInstalled;
+    // Keeps the facade's Play Games calls (no Play Games handler runs in these tests).
+    struct GamesRecorder : PlayGamesSeam {
+        struct Call {
+            std::string operation, id;
+            long long score = 0;
+        };
+        std::vector<Call> calls;
+        void ShowAcheivments() override { calls.push_back({"ShowAcheivments", ""}); }
+        void ShowLeaderboard() override { calls.push_back({"ShowLeaderboard", ""}); }
+        void UnlockAchievment(const std::string& id) override { calls.push_back({"UnlockAchievment", id}); }
+        void PushScoreToLeaderboard(const std::string& id, std::int64_t score) override {
+            calls.push_back({"PushScoreToLeaderboard", id, score});
+        }
+        void GoogleSignIn() override {}
+        void GoogleSignInOnStart() override {}
+    } games;
+    ServiceInstallation pagesInstalled, bridgeInstalled, gamesInstalled;
     PluginManager* pm = nullptr;
 };
 

@@ -59,6 +59,15 @@ void GameDataHandler::InitGameData() {
     GameData.emplace();
 }
 
+void GameDataHandler::CheckInItSave() {
+    if (GameData) SetLocalData(LocalGameDataPath(), *GameData);
+}
+
+void GameDataHandler::CheckInItSave(::GameData parsed) {
+    GameData = std::move(parsed);
+    CheckInItSave();
+}
+
 std::string GameDataHandler::getLocalGameData(const std::string& filepath) {
     return qv::AtomicFile::ReadFile(filepath).value_or("");
 }

@@ -29,6 +29,10 @@ public:
     void SetLocalData(const std::string& filePath, const ::GameData& gameData);
     // Makes a new, empty record the live one.
     void InitGameData();
+    // Saves the live record to "/GameData.dat" (after a cloud copy or the local text was parsed into it).
+    void CheckInItSave();
+    // Makes `parsed` the live record and saves it.
+    void CheckInItSave(::GameData parsed);
     // The saved record's text, or "" when there is no readable file.
     std::string getLocalGameData(const std::string& filepath);
 

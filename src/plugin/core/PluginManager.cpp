@@ -13,6 +13,7 @@
 #include "plugin/core/GameConstants_Vorlint.h"
 #include "plugin/core/GameDataAccess.h"
 #include "plugin/core/NativeBridge.h"
+#include "plugin/core/PlayGamesSeam.h"
 #include "plugin/core/Prompts.h"
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/core/StartupSequence.h"
@@ -202,6 +203,25 @@ void PluginManager::OnSignIn(bool isSignIn) {
 }
 void PluginManager::OnSignOut(bool isSignIn) {
     Prompts::OnSignInChanged(isSignIn);
+}
+
+void PluginManager::ShowAcheivments() {
+    if (auto* games = PlayGamesSeam::Current()) games->ShowAcheivments();
+}
+void PluginManager::ShowLeaderboard() {
+    if (auto* games = PlayGamesSeam::Current()) games->ShowLeaderboard();
+}
+void PluginManager::UnlockAchievment(const std::string& id) {
+    if (auto* games = PlayGamesSeam::Current()) games->UnlockAchievment(id);
+}
+void PluginManager::PushScoreToLeaderboard(const std::string& id, long long score) {
+    if (auto* games = PlayGamesSeam::Current()) games->PushScoreToLeaderboard(id, score);
+}
+void PluginManager::GoogleSignIn() {
+    if (auto* games = PlayGamesSeam::Current()) games->GoogleSignIn();
+}
+void PluginManager::GoogleSignInOnStart() {
+    if (auto* games = PlayGamesSeam::Current()) games->GoogleSignInOnStart();
 }
 
 // ---- Interstitials --------------------------------------------------------------------------------

@@ -97,15 +97,13 @@ public:
     void OnSignIn(bool isSignIn);
     void OnSignOut(bool isSignIn);
 
-    // Google Play Games. Until a Play Games handler exists the facade records each call (and logs it) so
-    // that nothing the game reports is lost from sight.
+    // Play Games (each does nothing while the Play Games handler is absent).
+    void ShowAcheivments();
+    void ShowLeaderboard();
     void UnlockAchievment(const std::string& id);
-    void PushScoreToLeaderboard(const std::string& id, long score);
-    struct PlayGamesCall {
-        std::string operation, id;
-        long score = 0;
-    };
-    std::vector<PlayGamesCall> PlayGamesCalls;
+    void PushScoreToLeaderboard(const std::string& id, long long score);
+    void GoogleSignIn();
+    void GoogleSignInOnStart();
 
     // Interstitials.
     void RequestInterstitial();
