@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/native/StackManager.h"
+#include "plugin/social/GooglePlayGamesHandler.h"
 
 namespace qv {
 
@@ -36,8 +37,8 @@ void LanguageSelection::OnLanguageSelect(int indx) {
     // names the languages, as first-run detection needs).
     LanguageHandler::SetLanguageByPosition(indx);
     Highlight();
-    // Play Games sign-in is not part of this build: the game is told it is signed out.
-    BridgeHooks::Current().OnSignInEvent(false);
+    auto* games = GooglePlayGamesHandler::Instance.get();
+    BridgeHooks::Current().OnSignInEvent(games && games->isSignIn);
 }
 
 void LanguageSelection::OnCloseClick() {
