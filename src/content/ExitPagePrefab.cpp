@@ -21,9 +21,8 @@ ExitGamePage& BuildExitGamePage(GameObject& canvasRoot) {
     // The advertised game: its picture when it has loaded, else its colours and the product line.
     Image& picture = UI::CreateImage(card.gameObject(), "ExitTexture", Color::FromRGBA8(52, 108, 170), {0, 20},
                                      {800, 360}, UI::RoundedSprite());
-    picture.preserveAspect = true;
-    UI::CreateText(picture.gameObject(), "Caption", "More games by " + Application::companyName, 34,
-                   Color::white());
+    UI::CreateText(picture.gameObject(), "Caption", "More games by " + Application::companyName, 40,
+                   Color::white(), TextAnchor::MiddleCenter, {0, 0}, {760, 80});
     Button& install = UI::CreateButton(card.gameObject(), "InstallButton", "Install", {0, -230}, {240, 80},
                                        Color::FromRGBA8(255, 206, 84));
     Button& stay = UI::CreateButton(card.gameObject(), "StayButton", "No", {-290, -230}, {220, 80});

@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Sprite.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"
@@ -22,6 +23,9 @@ void ExitGamePage::ShowPicture() {
                                                  static_cast<float>(texture->height())),
                                    Vector2(0, 0));
     image->color = Color::white();
+    image->preserveAspect = true;
+    // The drawn caption stands in for the picture only while there is none.
+    for (Transform* child : image->transform().children()) child->gameObject().SetActive(false);
 }
 
 void ExitGamePage::OnEnable() {
