@@ -1,5 +1,7 @@
 #include "content/LevelInterface.h"
 
+#include "localization/Localize.h"
+
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -32,6 +34,7 @@ Text& Title(GameObject& parent, const std::string& name, const std::string& text
             Color color = kInk) {
     Text& t = UI::CreateText(parent, name, text, size, color, TextAnchor::MiddleCenter, pos, {760, size + 24.0f});
     t.fontStyle = FontStyle::Bold;
+    Localization::Localize(t);
     return t;
 }
 
@@ -49,6 +52,7 @@ Button& Btn(GameObject& parent, const std::string& name, const std::string& labe
             text->fontSize = fontSize;
             text->fontStyle = FontStyle::Bold;
             text->color = kInk;
+            Localization::Localize(*text);
         }
     return b;
 }
@@ -62,7 +66,8 @@ Image& Card(GameObject& panel, Vector2 size) {
 Text& ValueRow(GameObject& card, const std::string& name, const std::string& caption, Vector2 pos,
                std::vector<Ref<GameObject>>& anims) {
     RectTransform& row = UI::CreateRect(card, name, pos, {600, 60});
-    UI::CreateText(row.gameObject(), "Caption", caption, 32, kInk, TextAnchor::MiddleRight, {-150, 0}, {340, 56});
+    Localization::Localize(
+        UI::CreateText(row.gameObject(), "Caption", caption, 32, kInk, TextAnchor::MiddleRight, {-150, 0}, {340, 56}));
     UI::CreateImage(row.gameObject(), "Coin", kReward, {50, 0}, {40, 40}, UI::CircleSprite());
     Text& value = UI::CreateText(row.gameObject(), "Value", "0", 40, Color::FromRGBA8(214, 130, 20),
                                  TextAnchor::MiddleLeft, {205, 0}, {230, 56});
@@ -88,6 +93,8 @@ SmallRow SmallButtons(GameObject& card, float y, std::vector<Ref<GameObject>>& a
 }  // namespace
 
 UIHandler& BuildLevelInterface(Scene& scene) {
+    // The panels' texts follow the player's language.
+    Localization::EnsureLanguageObjects(scene);
     Canvas& canvas = UI::CreateCanvas(scene, "LevelCanvas", 10);
     GameObject& root = canvas.gameObject();
     auto& ui = root.AddComponent<UIHandler>();
@@ -157,8 +164,9 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Image& cCard = Card(congrats.gameObject(), {760, 460});
     cp.anims.emplace_back(&Title(cCard.gameObject(), "Title", "Congratulations!", {0, 150}, 60).gameObject());
     Text& cText = UI::CreateText(cCard.gameObject(), "Message",
-                                 "Your first stunt is done!\nPick another ride and throw yourself again.", 32, kInk,
+                                 "Your first stunt is done! Pick another ride and throw yourself again.", 32, kInk,
                                  TextAnchor::MiddleCenter, {0, 30}, {660, 130});
+    Localization::Localize(cText);
     cp.anims.emplace_back(&cText.gameObject());
     Button& letsGo = Btn(cCard.gameObject(), "LetsGoButton", "Let's Go", {0, -130}, {320, 96}, kAccent, 38);
     cp.anims.emplace_back(&letsGo.gameObject());
@@ -175,6 +183,7 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     ta.anims.emplace_back(&Title(tac, "Title", "Try Again!", {0, 240}, 60).gameObject());
     Text& taText = UI::CreateText(tac, "Message", "Safe under the parachute, but no stunt!", 30,
                                   kInk, TextAnchor::MiddleCenter, {0, 150}, {820, 60});
+    Localization::Localize(taText);
     ta.anims.emplace_back(&taText.gameObject());
     Text& taReward = ValueRow(tac, "Reward", "Reward", {0, 75}, ta.anims);
     taReward.text = "100";
@@ -204,7 +213,8 @@ UIHandler& BuildLevelInterface(Scene& scene) {
         Image& p = UI::CreatePanel(root, name, kDim);
         Image& c = Card(p.gameObject(), {700, 400});
         Title(c.gameObject(), "Title", title, {0, 120}, 52);
-        UI::CreateText(c.gameObject(), "Message", message, 30, kInk, TextAnchor::MiddleCenter, {0, 20}, {600, 100});
+        Localization::Localize(
+            UI::CreateText(c.gameObject(), "Message", message, 30, kInk, TextAnchor::MiddleCenter, {0, 20}, {600, 100}));
         GameObject* self = &p.gameObject();
         Btn(c.gameObject(), "CloseButton", "Later", {0, -120}, {260, 80}, kGrey).onClick += [self] {
             self->SetActive(false);

@@ -13,8 +13,9 @@ class Button;
 
 namespace qv::Localization {
 
-// The text's current content (its English text) becomes the observed key.
-UITextObserver& Localize(Text& text);
+// The text's current content (its English text) becomes the observed key, when the language table holds
+// it; a text the table lacks (a name, a symbol) keeps its content and a warning is logged. Null then.
+UITextObserver* Localize(Text& text);
 // The same for the label of a button made by the UI builders.
 UITextObserver* Localize(Button& button);
 // Creates the persistent "LanguageHandler" object (reader and handler) unless one exists already.
