@@ -93,6 +93,12 @@ public:
     void OnSignIn(bool isSignIn);
     void OnSignOut(bool isSignIn);
 
+    // Google Play Games: each does nothing while no Play Games handler exists.
+    void ShowAcheivments();
+    void ShowLeaderboard();
+    void UnlockAchievment(const std::string& id);
+    void GoogleSignIn();
+
     // Interstitials.
     void RequestInterstitial();
     void RequestInterstitial(int index);
