@@ -390,10 +390,10 @@ Panels BuildPanels(GameObject& root) {
 
     // 3: the time-lock panel: child 0 holds the time left; a video and the share buttons skip the wait.
     Image& lock = PanelCard(root, "TimeLockPanel", {560, 250});
-    GameObject& timer = UI::CreateRect(lock.gameObject(), "Timer", {0, 55}, {560, 110}).gameObject();
-    S::Body(timer, "Label", T.timeLock, {0, 32}, {520, 40}, 26);
-    if (auto clock = S::Icon("clock")) UI::CreateImage(timer, "Clock", S::Accent, {-200, -20}, {48, 48}, clock);
-    S::Title(timer, "TimeLeft", "", {20, -20}, {400, 56}, 36, S::Ink);
+    GameObject& timer = UI::CreateRect(lock.gameObject(), "Timer", {0, 35}, {560, 70}).gameObject();
+    S::Title(timer, "TimeLeft", "", {20, 0}, {400, 56}, 36, S::Ink);
+    if (auto clock = S::Icon("clock")) UI::CreateImage(timer, "Clock", S::Accent, {-200, 0}, {48, 48}, clock);
+    S::Body(lock.gameObject(), "Label", T.timeLock, {0, 92}, {520, 40}, 26);
     S::Body(lock.gameObject(), "ShareLabel", T.shareToUnlock, {0, -15}, {520, 34}, 22);
     Button& lockWatch = S::IconButton(lock.gameObject(), "WatchVideoButton", "", "video", {-170, -75}, {130, 80}, S::Good);
     p.watch.push_back(&lockWatch.gameObject());

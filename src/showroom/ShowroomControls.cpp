@@ -21,7 +21,11 @@ void ShowroomControls::OnDisable() {
 void ShowroomControls::Update() {
     auto* m = mover.get();
     auto* s = stick.get();
-    if (m && s) m->moveInput = s->value();
+    if (!m || !s) return;
+    // The stick drives while it is held and centres the character once when released; otherwise the
+    // mover's own input (the keyboard axes) is left alone.
+    if (s->held() || stickHeld_) m->moveInput = s->value();
+    stickHeld_ = s->held();
 }
 
 void FaceCamera::LateUpdate() {

@@ -17,6 +17,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+
+private:
+    bool stickHeld_ = false;
 };
 
 // Keeps a world-space sign or speech bubble turned towards the main camera.
