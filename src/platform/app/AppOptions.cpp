@@ -27,6 +27,7 @@ std::string AppOptions::Usage() {
            "  --offline             no network: reachability none, every request fails\n"
            "  --screenshot FILE     write a PNG of the window at --at seconds of game time and exit\n"
            "  --at SECONDS          game time of the screenshot\n"
+           "  --contact-sheet FILE  write a PNG of every vehicle with its rider, labelled, and exit\n"
            "  --script FILE         run an automation script (one JSON step a line)\n"
            "  --seed N              seed of the random source\n"
            "  --size WxH            window size (default 1280x720)\n"
@@ -38,6 +39,7 @@ std::string AppOptions::Usage() {
 std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string* error) {
     AppOptions o;
     bool sizeGiven = false;
+    bool contactSheet = false;
     auto fail = [&](const std::string& m) -> std::optional<AppOptions> {
         if (error) *error = m;
         return std::nullopt;
@@ -88,6 +90,12 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
             sizeGiven = true;
+        } else if (a == "--contact-sheet") {
+            // The vehicle contact sheet: its scene, drawn once into the file.
+            if (!value(v)) return fail("--contact-sheet needs a file");
+            o.screenshot = v;
+            o.scene = "ContactSheet";
+            contactSheet = true;
         } else if (a == "--set") {
             size_t eq;
             if (!value(v) || (eq = v.find('=')) == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE");
@@ -95,6 +103,10 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         } else {
             return fail("unknown option " + a);
         }
+    }
+    if (contactSheet && !sizeGiven) {
+        o.width = 1920;
+        o.height = 1200;
     }
     if (o.portrait && !sizeGiven) std::swap(o.width, o.height);
     return o;

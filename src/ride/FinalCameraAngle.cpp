@@ -1,0 +1,62 @@
+#include "ride/FinalCameraAngle.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "ride/Audio.h"
+#include "ride/CamChange.h"
+
+namespace qv {
+
+namespace {
+void EnableCamera(GameObject* go, bool on) {
+    if (!go) return;
+    if (auto* c = go->GetComponent<Camera>()) c->SetEnabled(on);
+}
+}  // namespace
+
+void FinalCameraAngle::Awake() { instance = this; }
+
+void FinalCameraAngle::OnTriggerEnter(Collider& other) {
+    GameObject& root = other.root();
+    if (!root.CompareTag("Player")) return;
+    TempObj = &other.gameObject();
+    if (auto* rb = root.GetComponent<Rigidbody>()) {
+        rb->AddForce({0, 0, 5}, ForceMode::Impulse);
+        rb->constraints = RigidbodyConstraints::None;
+    }
+    if (auto* a = Audio::instance.get()) {
+        Audio::ClearClip(a->VehicleSound);
+        a->OnButtonClick(a->PlayerScreaming);
+    }
+    AllControlsOff();
+    QV_INVOKE(MainCameraOn, 1.5f);
+}
+
+void FinalCameraAngle::Update() {
+    GameObject* temp = TempObj.get();
+    if (!temp) return;
+    if (auto* cc = CamChange::instance.get()) {
+        EnableCamera(cc->G.get(), false);
+        EnableCamera(cc->Go.get(), false);
+    }
+    if (GameObject* cam = CameraToShow.get()) {
+        cam->SetActive(true);
+        cam->transform().LookAt(temp->transform().root().position());
+    }
+}
+
+void FinalCameraAngle::MainCameraOn() {
+    if (auto* cc = CamChange::instance.get()) EnableCamera(cc->G.get(), true);
+    TempObj = nullptr;
+    FinalModeOn = true;
+    if (GameObject* cam = CameraToShow.get()) cam->SetActive(false);
+}
+
+void FinalCameraAngle::AllControlsOff() {
+    for (auto& c : TotalCanvas)
+        if (GameObject* go = c.get()) go->SetActive(false);
+}
+
+}  // namespace qv
