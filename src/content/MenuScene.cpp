@@ -4,6 +4,7 @@
 #include "content/MenuScreens.h"
 #include "content/ScreenStyle.h"
 #include "economy/SaveDate.h"
+#include "ride/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -44,6 +45,7 @@ struct MenuTexts {
 } const T;
 
 void BuildMenuScene(Scene& scene) {
+    Audio::Create(scene);  // the persistent sound player; a later copy removes itself
     Camera& camera = scene.CreateGameObject("Main Camera").AddComponent<Camera>();
     camera.clearFlags = CameraClearFlags::SolidColor;
     camera.backgroundColor = S::Sky;
@@ -90,10 +92,10 @@ void BuildMenuScene(Scene& scene) {
 
     // The free-vehicle popup's button and its badge, at the right edge.
     auto& saveDate = root.AddComponent<SaveDate>();
-    Button& free = S::IconButton(root, "FreeVehicleButton", T.freeVehicles, "clock", {-170, 40}, {300, 90},
+    Button& free = S::IconButton(root, "FreeVehicleButton", T.freeVehicles, "clock", {0, 225}, {340, 84},
                                  S::Good);
-    RectTransform::Of(free.gameObject()).SetAnchors({1, 0.5f}, {1, 0.5f});
-    Image& badge = UI::CreateImage(free.gameObject(), "ExclamationMark", Color::FromRGBA8(226, 60, 60), {140, 40},
+    RectTransform::Of(free.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
+    Image& badge = UI::CreateImage(free.gameObject(), "ExclamationMark", Color::FromRGBA8(226, 60, 60), {160, 36},
                                    {44, 44}, UI::CircleSprite());
     S::Title(badge.gameObject(), "Text", "!", {0, 0}, {44, 44}, 30, Color::white());
     badge.gameObject().SetActive(false);

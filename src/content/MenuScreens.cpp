@@ -70,7 +70,7 @@ void Backdrop(GameObject& parent) {
     RectTransform::Of(upper.gameObject()).SetAnchors({0, 0.55f}, {1, 1});
     RectTransform::Of(upper.gameObject()).sizeDelta = {0, 0};
     upper.raycastTarget = false;
-    const Vector2 clouds[] = {{-420, 200}, {380, 250}, {60, 300}, {-120, 120}};
+    const Vector2 clouds[] = {{-500, 150}, {500, 90}, {-330, 40}, {380, 210}};
     int i = 0;
     for (Vector2 c : clouds) {
         Image& cloud = UI::CreateImage(back, "Cloud" + std::to_string(i++), Color(1, 1, 1, 0.55f), c, {220, 70},
@@ -88,32 +88,32 @@ void Backdrop(GameObject& parent) {
 }
 
 GameObject& Settings(GameObject& parent) {
-    const Vector2 size{620, 600};
+    const Vector2 size{620, 660};
     Image& card = S::PopupCard(parent, "SettingsBg", size);
     GameObject& panel = PanelOf(card);
     auto& h = panel.AddComponent<SettingsHandler>();
     h.PrivacyPolicyURL = qv::Settings::GetString("SettingsHandler.PrivacyPolicyURL");
-    Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 245}, {500, 70}, 48);
-    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-120, 150}, {240, 60}, 34, S::Ink,
+    Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 275}, {500, 70}, 48);
+    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 190}, {240, 60}, 34, S::Ink,
                                TextAnchor::MiddleLeft);
-    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {150, 150}, {120, 90}, S::Good);
-    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {150, 150}, {120, 90},
+    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 190}, {120, 80}, S::Good);
+    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 190}, {120, 80},
                                 Color::FromRGBA8(170, 170, 180));
     on.onClick += [&h] { h.OnVolumeOnClick(); };
     off.onClick += [&h] { h.OnMuteButtonClick(); };
     h.VolumeOn = &on.gameObject();
     h.VolumeOff = &off.gameObject();
 
-    Button& language = S::IconButton(card.gameObject(), "LanguageButton", T.language, "games", {0, 50}, {440, 80},
+    Button& language = S::IconButton(card.gameObject(), "LanguageButton", T.language, "games", {0, 100}, {460, 70},
                                      S::Secondary);
-    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, -40}, {440, 80},
+    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 20}, {460, 70},
                                     S::Secondary);
-    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -130}, {440, 80},
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -60}, {460, 70},
                                  S::Secondary);
-    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {-112, -220},
-                                    {216, 80}, S::Secondary);
-    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {112, -220},
-                                      {216, 80}, S::Reward);
+    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -140}, {460, 70},
+                                    S::Secondary);
+    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {0, -220},
+                                      {460, 70}, S::Reward);
     credits.onClick += [&h] { h.OnCreditsClick(); };
     more.onClick += [&h] { h.MoreGamesClick(); };
     privacy.onClick += [&h] { h.OnPromoCodeClick(); };
@@ -179,7 +179,7 @@ GameObject& RatePanel(GameObject& parent) {
     Image& card = S::PopupCard(parent, "RateObj", size);
     GameObject& panel = PanelOf(card);
     auto& r = panel.AddComponent<Rate>();
-    Text& q = S::Title(card.gameObject(), "Question", T.enjoy, {0, 90}, {540, 80}, 40);
+    Text& q = S::Title(card.gameObject(), "Question", T.enjoy, {0, 80}, {540, 130}, 40);
     Button& yes = S::IconButton(card.gameObject(), "YesButton", T.yes, "star", {-130, -70}, {220, 90}, S::Accent);
     Button& no = S::IconButton(card.gameObject(), "NoButton", T.no, "", {130, -70}, {220, 90}, S::Secondary);
     yes.onClick += [&r] { r.OnFeedBackYesClick(); };
@@ -230,19 +230,19 @@ GameObject& RateNSharePanel(GameObject& parent) {
 }
 
 GameObject& FirstBonusPopup(GameObject& parent) {
-    const Vector2 size{560, 480};
+    const Vector2 size{560, 500};
     Image& card = S::PopupCard(parent, "FirstBonus", size);
     GameObject& panel = PanelOf(card);
     auto& f = panel.AddComponent<FirstBonus>();
-    Text& title = S::Title(card.gameObject(), "Title", T.firstTitle, {0, 180}, {500, 70}, 48);
+    Text& title = S::Title(card.gameObject(), "Title", T.firstTitle, {0, 190}, {500, 70}, 48);
     Image* gift = nullptr;
     if (auto g = S::Icon("gift")) gift = &UI::CreateImage(card.gameObject(), "Gift", S::Accent, {0, 75}, {120, 120}, g);
     Image& pill = UI::CreateImage(card.gameObject(), "Amount", S::Ink, {0, -35}, {260, 70}, UI::RoundedSprite());
     pill.type = Image::Type::Sliced;
     if (auto coin = S::Icon("coin")) UI::CreateImage(pill.gameObject(), "Coin", S::Reward, {-90, 0}, {48, 48}, coin);
     S::Title(pill.gameObject(), "Text", T.firstCash, {20, 0}, {160, 60}, 40, S::Reward);
-    Text& body = S::Body(card.gameObject(), "Body", T.firstBody, {0, -105}, {480, 60}, 24);
-    Button& claim = S::IconButton(card.gameObject(), "ClaimButton", T.claim, "coin", {0, -180}, {260, 90}, S::Accent);
+    Text& body = S::Body(card.gameObject(), "Body", T.firstBody, {0, -110}, {500, 64}, 22);
+    Button& claim = S::IconButton(card.gameObject(), "ClaimButton", T.claim, "coin", {0, -195}, {260, 84}, S::Accent);
     claim.onClick += [&f] { f.OnCliaimClick(); };
     f.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &body.gameObject(), &claim.gameObject()};
     if (gift) f.anims.insert(f.anims.begin() + 2, &gift->gameObject());

@@ -1,6 +1,10 @@
 #include "content/ShowroomVehicles.h"
 
-#include "economy/CostsManager.h"
+#include <algorithm>
+#include <cmath>
+
+#include "content/vehicles/VehicleBuilder.h"
+#include "content/vehicles/VehicleLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -14,16 +18,22 @@ namespace qv::ShowroomVehicles {
 namespace {
 constexpr float kPlinthHeight = 0.35f;
 
-// A stand-in shape until the vehicle files are read here: a box of a colour drawn from the name.
-void BuildModel(GameObject& model, const std::string& name) {
-    unsigned h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    static const Color palette[] = {Color::FromRGBA8(230, 80, 70),  Color::FromRGBA8(70, 150, 230),
-                                    Color::FromRGBA8(90, 190, 100), Color::FromRGBA8(250, 190, 60),
-                                    Color::FromRGBA8(170, 100, 210), Color::FromRGBA8(240, 130, 40)};
-    Color c = palette[h % 6];
-    model.AddComponent<MeshRenderer>(Mesh::Box({1.4f, 0.9f, 1.8f}), Material::Create(c));
-    model.transform().SetLocalPosition({0, kPlinthHeight + 0.45f, 0});
+// The vehicle as its file defines it; a stand-in box of the same size when its file failed to load.
+Vector3 BuildModel(Scene& scene, GameObject& model, const std::string& name) {
+    model.transform().SetLocalPosition({0, kPlinthHeight, 0});
+    if (const content::VehicleDefinition* def = content::VehicleLibrary::Get().Find(name)) {
+        content::VehicleBuildOptions options;
+        options.withRider = false;
+        GameObject& vehicle = content::BuildVehicle(scene, *def, content::VehicleUse::Showroom, options);
+        vehicle.name = "Vehicle";
+        vehicle.transform().SetParent(&model.transform(), false);
+        return def->colliderSize;
+    }
+    const Vector3 size{1.4f, 0.9f, 1.8f};
+    GameObject& box = GameObject::Create("Vehicle", &model.transform());
+    box.transform().SetLocalPosition({0, size.y / 2, 0});
+    box.AddComponent<MeshRenderer>(Mesh::Box(size), Material::Create(Color::FromRGBA8(150, 150, 160)));
+    return size;
 }
 }  // namespace
 
@@ -31,20 +41,21 @@ GameObject& BuildPlinthVehicle(Scene& scene, const std::string& name, Vector3 po
     GameObject& root = scene.CreateGameObject(name);
     root.transform().SetPosition(position);
     root.transform().SetEulerAngles({0, yaw, 0});
-    auto& box = root.AddComponent<BoxCollider>();
-    box.center = {0, 1.0f, 0};
-    box.size = {2.8f, 2.0f, 2.8f};
-
     GameObject& model = GameObject::Create("Model", &root.transform());
-    BuildModel(model, name);
+    const Vector3 size = BuildModel(scene, model, name);
+    // The plinth takes the vehicle whichever way it is turned; the collider covers plinth and vehicle.
+    const float radius = std::max(1.1f, 0.5f * std::sqrt(size.x * size.x + size.z * size.z) + 0.25f);
+    auto& box = root.AddComponent<BoxCollider>();
+    box.center = {0, (kPlinthHeight + size.y) / 2, 0};
+    box.size = {2 * radius, kPlinthHeight + size.y, 2 * radius};
 
     GameObject& plinth = GameObject::Create("Plinth", &root.transform());
     plinth.transform().SetLocalPosition({0, kPlinthHeight / 2, 0});
-    plinth.AddComponent<MeshRenderer>(Mesh::Cylinder(1.35f, kPlinthHeight, 32),
+    plinth.AddComponent<MeshRenderer>(Mesh::Cylinder(radius, kPlinthHeight, 40),
                                       Material::Create(Color::FromRGBA8(236, 232, 244)));
 
     GameObject& plate = GameObject::Create("NamePlate", &plinth.transform());
-    plate.transform().SetLocalPosition({0, 0.02f, -1.38f});
+    plate.transform().SetLocalPosition({0, 0.02f, -radius - 0.03f});
     Text3D& label = plate.AddComponent<Text3D>();
     label.text = name;
     label.fontSize = 48;

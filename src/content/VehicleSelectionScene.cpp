@@ -8,6 +8,8 @@
 #include "content/MenuScreens.h"
 #include "content/ScreenStyle.h"
 #include "content/ShowroomVehicles.h"
+#include "content/vehicles/RiderFigure.h"
+#include "ride/Audio.h"
 #include "economy/CostsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -119,11 +121,11 @@ void BuildHall(Scene& scene) {
     }
     // Banner over the far wall.
     GameObject& banner = scene.CreateGameObject("Banner");
-    banner.transform().SetPosition({0, 4.4f, kHallEnd - 0.3f});
+    banner.transform().SetPosition({0, 3.6f, kHallEnd - 0.3f});
     Text3D& title = banner.AddComponent<Text3D>();
     title.text = "QUORVANTA MOTORS";
     title.fontSize = 72;
-    title.characterSize = 0.3f;
+    title.characterSize = 0.22f;
     title.fontStyle = FontStyle::Bold;
     title.color = Color::FromRGBA8(255, 206, 84);
 }
@@ -136,14 +138,9 @@ GameObject& BuildCharacter(Scene& scene) {
     cc.height = 1.7f;
     cc.radius = 0.4f;
     cc.center = {0, 0.85f, 0};
-    GameObject& figure = GameObject::Create("Figure", &player.transform());
-    const auto suit = Lit(Color::FromRGBA8(255, 120, 30));
-    Shape(figure, "Body", Mesh::Capsule(0.34f, 1.0f), suit, {0, 0.62f, 0});
-    Shape(figure, "Head", Mesh::Sphere(0.33f), Lit(Color::FromRGBA8(250, 210, 170)), {0, 1.38f, 0});
-    Shape(figure, "Helmet", Mesh::Sphere(0.36f), Lit(Color::FromRGBA8(40, 120, 230)), {0, 1.47f, -0.03f});
-    Shape(figure, "Visor", Mesh::Box({0.42f, 0.14f, 0.1f}), Lit(Color::FromRGBA8(30, 36, 58)), {0, 1.4f, 0.3f});
-    Shape(figure, "ArmL", Mesh::Capsule(0.1f, 0.55f), suit, {-0.42f, 0.75f, 0}, {0, 0, 12});
-    Shape(figure, "ArmR", Mesh::Capsule(0.1f, 0.55f), suit, {0.42f, 0.75f, 0}, {0, 0, -12});
+    GameObject& figure = content::RiderFigure::Build(scene, "stand", "Figure");
+    figure.transform().SetParent(&player.transform(), false);
+    figure.transform().SetLocalPosition({0, 0.95f, 0});
     return player;
 }
 
@@ -165,7 +162,7 @@ struct Bubble {
 Bubble BuildBubble(GameObject& parent, const std::string& name, Vector3 at, Vector2 size, Color tint) {
     GameObject& holder = GameObject::Create(name, &parent.transform());
     holder.transform().SetLocalPosition(at);
-    holder.AddComponent<FaceCamera>();
+    holder.AddComponent<FaceCamera>().keepInViewHalfWidth = size.x / 2;
     GameObject& plane = GameObject::Create("Plane", &holder.transform());
     plane.AddComponent<MeshRenderer>(Mesh::Quad(size.x, size.y), Unlit(tint));
     Shape(plane, "Tail", Mesh::Quad(0.35f, 0.35f), Unlit(tint), {0, -size.y / 2, 0}, {0, 0, 45});
@@ -213,7 +210,7 @@ Prefab SalesPersonPrefab() {
         // Prepared texts, by the index the talk table gives each vehicle.
         GameObject& prepared = GameObject::Create("PreparedTexts", &root.transform());
         prepared.transform().SetLocalPosition({0, 2.7f, 0});
-        prepared.AddComponent<FaceCamera>();
+        prepared.AddComponent<FaceCamera>().keepInViewHalfWidth = 2.3f;
         talk.SalesGirlsTextsInAllLanguages.resize(22);
         for (const auto& t : SalesPersonsTextureChange::Talks) {
             if (t.prepared < 0 || talk.SalesGirlsTextsInAllLanguages[t.prepared]) continue;
@@ -433,6 +430,7 @@ void BuildFollowButtons(GameObject& root, Scene& scene) {
 }
 
 void BuildVehicleSelectionScene(Scene& scene) {
+    Audio::Create(scene);  // the persistent sound player; a later copy removes itself
     BuildHall(scene);
 
     // The 22 vehicles: a row on each side of the aisle, facing it; the DustBin first on the right.
@@ -451,10 +449,11 @@ void BuildVehicleSelectionScene(Scene& scene) {
     cam.AddComponent<Camera>().fieldOfView = 60.0f;
     cam.GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
     cam.GetComponent<Camera>()->backgroundColor = Color::FromRGBA8(200, 210, 236);
+    cam.AddComponent<FitFieldOfView>();
     auto& follow = cam.AddComponent<ThirdPersonCamera>();
     follow.target = &player.transform();
     follow.followHeading = false;
-    follow.worldOffset = {0, 4.5f, -8.0f};
+    follow.worldOffset = {0, 3.8f, -7.0f};
     follow.lookHeight = 1.4f;
     mover.cameraTransform = &cam.transform();
     follow.Snap();

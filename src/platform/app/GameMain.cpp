@@ -14,6 +14,7 @@
 #include "platform/app/AutomationDriver.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/PlatformServices.h"
+#include "platform/app/DesktopBrowser.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Application.h"
@@ -96,6 +97,8 @@ int RunWindowed(const AppOptions& o, AutomationDriver* driver) {
     // Captures and scripts run on the deterministic clock, as fast as the renderer allows.
     bool deterministic = o.screenshot.has_value() || driver != nullptr;
     wo.vsync = !deterministic;
+    // A player's window opens web pages in the desktop's browser; captures and scripts only record them.
+    if (!deterministic) Application::SetURLOpener([](const std::string& uri) { DesktopBrowser::Open(uri); });
     std::string error;
     if (!runner.Open(wo, &error)) {
         std::fprintf(stderr, "%s\n(use --headless to run without a display)\n", error.c_str());
