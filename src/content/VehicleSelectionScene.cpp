@@ -336,7 +336,7 @@ struct Panels {
 };
 
 Image& PanelCard(GameObject& parent, const std::string& name, Vector2 size) {
-    Image& card = UI::CreateImage(parent, name, Color(0.98f, 0.97f, 0.94f, 0.96f), {0, -170}, size,
+    Image& card = UI::CreateImage(parent, name, Color(0.98f, 0.97f, 0.94f, 0.96f), {0, -225}, size,
                                   UI::RoundedSprite());
     card.type = Image::Type::Sliced;
     RectTransform::Of(card.gameObject()).SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -388,7 +388,7 @@ Panels BuildPanels(GameObject& root) {
     // 3: the time-lock panel: child 0 holds the time left; a video and the share buttons skip the wait.
     Image& lock = PanelCard(root, "TimeLockPanel", {560, 250});
     GameObject& timer = UI::CreateRect(lock.gameObject(), "Timer", {0, 35}, {560, 70}).gameObject();
-    S::Title(timer, "TimeLeft", "", {20, 0}, {400, 56}, 36, S::Ink);
+    S::Title(timer, "TimeLeft", "", {24, 0}, {440, 56}, 32, S::Ink);
     if (auto clock = S::Icon("clock")) UI::CreateImage(timer, "Clock", S::Accent, {-200, 0}, {48, 48}, clock);
     S::Body(lock.gameObject(), "Label", T.timeLock, {0, 92}, {520, 40}, 26);
     S::Body(lock.gameObject(), "ShareLabel", T.shareToUnlock, {0, -15}, {520, 34}, 22);
