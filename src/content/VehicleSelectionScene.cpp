@@ -490,7 +490,7 @@ void BuildVehicleSelectionScene(Scene& scene) {
     play.onClick += [&controller] { controller.StartDriveClick(); };
     play.gameObject().SetActive(false);
 
-    Button& claim = S::IconButton(root, "ClaimButton", T.claim, "gift", {0, 110}, {280, 100}, S::Accent);
+    Button& claim = S::IconButton(root, "ClaimButton", T.claim, "gift", {0, 300}, {280, 100}, S::Accent);
     RectTransform::Of(claim.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
     claim.gameObject().SetActive(false);
 
