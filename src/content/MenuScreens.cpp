@@ -26,7 +26,6 @@ struct ScreenTexts {
     const char* moreGames = "More Games";
     const char* privacy = "Privacy Policy";
     const char* rateShare = "Rate & Share";
-    const char* language = "Language";
     const char* creditsBody = "A Vorlint game\n\nDesign, code, sound and art\nby the Quorvanta team\n\n"
                               "Fonts: DejaVu\nVoices: eSpeak NG";
     const char* close = "Close";
@@ -88,41 +87,38 @@ void Backdrop(GameObject& parent) {
 }
 
 GameObject& Settings(GameObject& parent) {
-    const Vector2 size{620, 660};
+    const Vector2 size{620, 620};
     Image& card = S::PopupCard(parent, "SettingsBg", size);
     GameObject& panel = PanelOf(card);
     auto& h = panel.AddComponent<SettingsHandler>();
     h.PrivacyPolicyURL = qv::Settings::GetString("SettingsHandler.PrivacyPolicyURL");
-    Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 275}, {500, 70}, 48);
-    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 190}, {240, 60}, 34, S::Ink,
+    Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 255}, {500, 70}, 48);
+    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 170}, {240, 60}, 34, S::Ink,
                                TextAnchor::MiddleLeft);
-    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 190}, {120, 80}, S::Good);
-    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 190}, {120, 80},
+    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 170}, {120, 80}, S::Good);
+    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 170}, {120, 80},
                                 Color::FromRGBA8(170, 170, 180));
     on.onClick += [&h] { h.OnVolumeOnClick(); };
     off.onClick += [&h] { h.OnMuteButtonClick(); };
     h.VolumeOn = &on.gameObject();
     h.VolumeOff = &off.gameObject();
 
-    Button& language = S::IconButton(card.gameObject(), "LanguageButton", T.language, "games", {0, 100}, {460, 70},
-                                     S::Secondary);
-    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 20}, {460, 70},
+    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 80}, {460, 76},
                                     S::Secondary);
-    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -60}, {460, 70},
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -10}, {460, 76},
                                  S::Secondary);
-    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -140}, {460, 70},
+    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -100}, {460, 76},
                                     S::Secondary);
-    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {0, -220},
-                                      {460, 70}, S::Reward);
+    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {0, -190},
+                                      {460, 76}, S::Reward);
     credits.onClick += [&h] { h.OnCreditsClick(); };
     more.onClick += [&h] { h.MoreGamesClick(); };
     privacy.onClick += [&h] { h.OnPromoCodeClick(); };
     Button& close = CloseButton(card, size);
     close.onClick += [&h] { h.HomeClick(); };
-    h.anims = {&card.gameObject(), &title.gameObject(), &soundLabel.gameObject(), &language.gameObject(),
+    h.anims = {&card.gameObject(), &title.gameObject(), &soundLabel.gameObject(),
                &credits.gameObject(), &more.gameObject(), &privacy.gameObject(), &rateShare.gameObject()};
 
-    // The language button leads to the language pop-up of the menu, which the language table fills.
     GameObject& rns = RateNSharePanel(panel);
     rateShare.onClick += [&rns] { rns.SetActive(true); };
 
@@ -136,6 +132,7 @@ GameObject& Settings(GameObject& parent) {
                                    S::Secondary);
     cclose.onClick += [&c] { c.OnCloseClick(); };
     c.anims = {&ccard.gameObject(), &ctitle.gameObject(), &cbody.gameObject(), &cclose.gameObject()};
+    h.CreditsBg = &cpanel;
     cpanel.SetActive(false);
 
     panel.SetActive(false);
