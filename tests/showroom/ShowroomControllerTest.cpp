@@ -258,6 +258,8 @@ TEST_F(ControllerTest, SharesUnlockOnlyWithANetwork) {
 
 TEST_F(ControllerTest, PlayHandsTheVehicleAndADrawnWorldToTheRide) {
     auto& ctl = Open();
+    const std::vector<std::string> worlds = ctl.Worlds;
+    EXPECT_EQ(worlds, (std::vector<std::string>{"Beach", "City", "Desert", "Flush", "Blender", "Jungle"}));
     Touch(ctl, "BathTub");
     ctl.StartDriveClick();
     EXPECT_EQ(ThirdPersonController::currentVehicleName, "BathTub");
@@ -265,8 +267,7 @@ TEST_F(ControllerTest, PlayHandsTheVehicleAndADrawnWorldToTheRide) {
     ASSERT_LT(ThirdPersonController::LevelNum, 6);
     EXPECT_TRUE(Active("Canvas/Loading"));
     app.Frame();
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), ctl.Worlds.empty() ? "" : std::string(
-        std::array<const char*, 6>{"Beach", "City", "Desert", "Flush", "Blender", "Jungle"}[ThirdPersonController::LevelNum]));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), worlds[ThirdPersonController::LevelNum]);
 }
 
 TEST_F(ControllerTest, OnlyTheFirstCompletedRideMovesTheCharacterToASpot) {
