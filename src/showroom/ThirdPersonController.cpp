@@ -350,6 +350,8 @@ void ThirdPersonController::StartDriveClick() {
     currentVehicleName = _selected_Vehicle_name;
     LevelNum = Random::Range(0, static_cast<int>(Worlds.size()));
     SceneManager::LoadScene(Worlds[LevelNum]);
+    // A ride has started: later showroom visits of this run skip the daily-bonus conversation.
+    DailyBonus::PlayerInstFirst = false;
     SetActive(Loading.get(), true);
     GameSound::MuteMusic(true);
 }

@@ -266,6 +266,7 @@ TEST_F(ControllerTest, PlayHandsTheVehicleAndADrawnWorldToTheRide) {
     ASSERT_GE(ThirdPersonController::LevelNum, 0);
     ASSERT_LT(ThirdPersonController::LevelNum, 6);
     EXPECT_TRUE(Active("Canvas/Loading"));
+    EXPECT_FALSE(DailyBonus::PlayerInstFirst);
     app.Frame();
     EXPECT_EQ(SceneManager::GetActiveScene().name(), worlds[ThirdPersonController::LevelNum]);
 }
