@@ -57,6 +57,7 @@ void BuildMenuScene(Scene& scene) {
     auto& rateHandler = root.AddComponent<RatePopHandler>();
 
     MenuScreens::Backdrop(root);
+    MenuScreens::MenuCharacters(root);
     Text& title = S::Title(root, "Title", T.title, {0, -120}, {900, 130}, 96, S::Reward);
     RectTransform::Of(title.gameObject()).SetAnchors({0.5f, 1}, {0.5f, 1});
     Text& tagline = S::Body(root, "Tagline", T.tagline, {0, -200}, {700, 44}, 28, Color::white());

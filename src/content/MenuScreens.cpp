@@ -1,8 +1,11 @@
 #include "content/MenuScreens.h"
 
+#include <cmath>
+
 #include "content/ScreenStyle.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Animator.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -84,6 +87,42 @@ void Backdrop(GameObject& parent) {
                                   UI::RoundedSprite());
     ramp.raycastTarget = false;
     ramp.gameObject().transform().SetLocalEulerAngles({0, 0, 16});
+}
+
+namespace {
+GameObject& Character(GameObject& parent, const std::string& name, Vector2 at, Color outfit, Color hair,
+                      float period, void (MenuCharaExpr::*callOut)()) {
+    RectTransform& root = UI::CreateRect(parent, name, at, {110, 200}, {1, 0}, {1, 0});
+    GameObject& figure = UI::CreateRect(root.gameObject(), "Figure", {}, {110, 200}).gameObject();
+    UI::CreateImage(figure, "Shadow", Color(0, 0, 0, 0.25f), {0, -98}, {90, 18}, UI::CircleSprite()).raycastTarget = false;
+    UI::CreateImage(figure, "Body", outfit, {0, -35}, {74, 120}, UI::RoundedSprite()).raycastTarget = false;
+    UI::CreateImage(figure, "Head", Color::FromRGBA8(246, 204, 168), {0, 52}, {72, 72}, UI::CircleSprite())
+        .raycastTarget = false;
+    UI::CreateImage(figure, "Hair", hair, {0, 74}, {78, 36}, UI::RoundedSprite()).raycastTarget = false;
+    auto& expr = root.gameObject().AddComponent<MenuCharaExpr>();
+    auto& anim = root.gameObject().AddComponent<Animator>();
+    Ref<GameObject> ref(&figure);
+    AnimationClip clip;
+    clip.length = period;
+    clip.loop = true;
+    // A hop in the last half second of each cycle, with the call-out at its top.
+    clip.sample = [ref, period](float t) {
+        if (!ref) return;
+        const float s = t * period - (period - 0.5f);
+        const float y = s > 0 ? 60.0f * std::sin(s / 0.5f * 3.14159265f) : 0.0f;
+        RectTransform::Of(*ref).anchoredPosition = {0, y};
+    };
+    clip.events = {{period - 0.25f, "CallOut", Animator::Call(expr, callOut)}};
+    anim.AddState("Idle", clip);
+    return root.gameObject();
+}
+}  // namespace
+
+void MenuCharacters(GameObject& parent) {
+    Character(parent, "Rose", {-230, 390}, Color::FromRGBA8(236, 84, 140), Color::FromRGBA8(240, 190, 80), 7.0f,
+              &MenuCharaExpr::UWillBePaid);
+    Character(parent, "Max", {-110, 385}, Color::FromRGBA8(60, 150, 220), Color::FromRGBA8(60, 40, 30), 9.0f,
+              &MenuCharaExpr::Huhuhu);
 }
 
 GameObject& Settings(GameObject& parent) {

@@ -9,6 +9,8 @@ namespace qv::MenuScreens {
 
 // The menu's background: sky, clouds and a ramp on the horizon.
 void Backdrop(GameObject& parent);
+// Rose and Max beside the menu: they hop now and then and call out (their animations' events).
+void MenuCharacters(GameObject& parent);
 GameObject& Settings(GameObject& parent);
 GameObject& Store(GameObject& parent);
 // The menu's rate panel: a feedback question, then the rate-us card (child 2).
