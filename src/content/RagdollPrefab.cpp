@@ -1,5 +1,7 @@
 #include "content/RagdollPrefab.h"
 
+#include "content/vehicles/RiderFigure.h"
+
 #include <cmath>
 
 #include "platform/core/Scene.h"
@@ -15,10 +17,15 @@
 namespace qv {
 
 namespace {
+// The rider's look (content/vehicles/RiderFigure.h): the ragdoll is the same chunky figure.
 struct Look {
-    std::shared_ptr<Material> skin = Material::Create(Color(0.93f, 0.74f, 0.6f));
-    std::shared_ptr<Material> shirt = Material::Create(Color(0.2f, 0.45f, 0.85f));
-    std::shared_ptr<Material> trousers = Material::Create(Color(0.22f, 0.22f, 0.3f));
+    std::shared_ptr<Material> skin = Material::Create(content::RiderLook::Skin());
+    std::shared_ptr<Material> shirt = Material::Create(content::RiderLook::Suit());
+    std::shared_ptr<Material> trousers = Material::Create(content::RiderLook::Suit());
+    std::shared_ptr<Material> helmet = Material::Create(content::RiderLook::Helmet());
+    std::shared_ptr<Material> stripe = Material::Create(content::RiderLook::Stripe());
+    std::shared_ptr<Material> boots = Material::Create(content::RiderLook::Boots());
+    std::shared_ptr<Material> visor = Material::Create(Color(0.2f, 0.3f, 0.45f));
 };
 
 // A drawn shape on its own child, so that it can sit off the part's origin and lie along any axis.
@@ -86,6 +93,7 @@ void Leg(Scene& scene, const Look& look, Transform& pelvis, Rigidbody& pelvisBod
     Hinge(shin, thighBody, {1, 0, 0}, -3.0f, 110.0f);  // the foot goes back, hardly forward
     Visual(scene, thigh.transform(), Mesh::Capsule(0.07f, 0.42f), look.trousers, {0, -0.2f, 0});
     Visual(scene, shin.transform(), Mesh::Capsule(0.06f, 0.44f), look.trousers, {0, -0.21f, 0});
+    Visual(scene, shin.transform(), Mesh::Box({0.14f, 0.1f, 0.22f}), look.boots, {0, -0.44f, 0.04f});
 }
 
 void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody, float side,
@@ -100,7 +108,8 @@ void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody,
     Hinge(fore, armBody, {0, 1, 0}, side < 0 ? -3.0f : -90.0f,
           side < 0 ? 90.0f : 3.0f);  // the hand goes forward
     Visual(scene, arm.transform(), Mesh::Capsule(0.05f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
-    Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.skin, {0.15f * side, 0, 0}, {0, 0, 90});
+    Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
+    Visual(scene, fore.transform(), Mesh::Sphere(0.07f, 10, 8), look.skin, {0.31f * side, 0, 0});
 }
 }  // namespace
 
@@ -123,7 +132,7 @@ GameObject& RagdollPrefab::Build(Scene& scene) {
 
     GameObject& head = Part(scene, "Head", spine.transform(), {0, 0.45f, 0});
     auto& skull = head.AddComponent<SphereCollider>();
-    skull.radius = 0.11f;
+    skull.radius = 0.15f;
     skull.center = {0, 0.12f, 0};
     Body(head, 5.0f);
     Cone(head, spineBody, {1, 0, 0}, -40.0f, 25.0f, 25.0f);
@@ -136,7 +145,11 @@ GameObject& RagdollPrefab::Build(Scene& scene) {
     // Drawn shapes last, so the root's first children stay the left leg, the spine and the right leg.
     Visual(scene, root.transform(), Mesh::Box(hips.size), look.trousers, {});
     Visual(scene, spine.transform(), Mesh::Box(chest.size), look.shirt, chest.center);
-    Visual(scene, head.transform(), Mesh::Sphere(skull.radius), look.skin, skull.center);
+    // A big head in a helmet, like the seated figure.
+    Visual(scene, head.transform(), Mesh::Sphere(0.17f, 16, 12), look.skin, skull.center);
+    Visual(scene, head.transform(), Mesh::Sphere(0.19f, 16, 12), look.helmet, skull.center + Vector3{0, 0.05f, -0.03f});
+    Visual(scene, head.transform(), Mesh::Box({0.05f, 0.05f, 0.4f}), look.stripe, skull.center + Vector3{0, 0.22f, -0.02f});
+    Visual(scene, head.transform(), Mesh::Box({0.26f, 0.07f, 0.06f}), look.visor, skull.center + Vector3{0, 0.05f, 0.16f});
     return root;
 }
 

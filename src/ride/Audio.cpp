@@ -3,18 +3,69 @@
 #include "economy/AudioHooks.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace qv {
 
 bool Audio::SoundOn() { return PlayerPrefs::GetInt("Audio") == 1; }
+void Audio::SetMasterVolume(float v) { AudioListener::volume = v; }
+float Audio::MasterVolume() { return AudioListener::volume; }
+
+void Audio::Awake() {
+    if (!PlayerPrefs::HasKey("Audio")) PlayerPrefs::SetInt("Audio", 1);
+}
+
+void Audio::Start() {
+    SetMasterVolume(SoundOn() ? 1.0f : 0.0f);
+    if (instance && instance.get() != this) {
+        Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(gameObject());
+    // The economy's screens sit below this library and reach the player through these hooks.
+    Ref<Audio> self(this);
+    AudioHooks::ButtonClick = [self] {
+        if (Audio* a = self.get()) a->OnButtonClick(a->ButtonClip);
+    };
+    AudioHooks::SetMusicMuted = [self](bool muted) {
+        if (Audio* a = self.get())
+            if (AudioSource* m = a->MenuGamePlay.get()) m->mute = muted;
+    };
+    hooked_ = true;
+}
+
+void Audio::OnDestroy() {
+    if (hooked_) {
+        AudioHooks::ButtonClick = nullptr;
+        AudioHooks::SetMusicMuted = nullptr;
+    }
+}
 
 void Audio::PlayOn(const Ref<AudioSource>& channel, const std::shared_ptr<AudioClip>& clip) {
     if (!SoundOn()) return;
-    AudioSource* s = channel.get();
-    if (!s || !clip) return;
-    s->clip = clip;
-    s->Play();
+    AudioSource* source = channel.get();
+    if (!source || !clip) return;
+    source->clip = clip;
+    source->Play();
+}
+
+void Audio::BGMusic(const std::shared_ptr<AudioClip>& Aud) { PlayOn(MenuGamePlay, Aud); }
+void Audio::OnButtonClick(const std::shared_ptr<AudioClip>& Audi) { PlayOn(ButtonClick, Audi); }
+void Audio::PublicScreamingCall(const std::shared_ptr<AudioClip>& Aud) { PlayOn(PublicScreaming, Aud); }
+
+void Audio::VehicleSoundPlay(int N) {
+    if (N < 0 || N >= static_cast<int>(AllVehicleClips.size())) return;
+    PlayOn(VehicleSound, AllVehicleClips[N]);
+}
+void Audio::Conservation(int N) {
+    if (N < 0 || N >= static_cast<int>(ConvoClips.size())) return;
+    PlayOn(Conversation, ConvoClips[N]);
+}
+void Audio::Expression(int N) {
+    if (N < 0 || N >= static_cast<int>(MenuPlayerClips.size())) return;
+    PlayOn(MenuPlayerExpressions, MenuPlayerClips[N]);
 }
 
 void Audio::ClearClip(const Ref<AudioSource>& channel) {
@@ -24,73 +75,36 @@ void Audio::ClearClip(const Ref<AudioSource>& channel) {
     }
 }
 
-void Audio::Awake() {
-    if (!PlayerPrefs::HasKey("Audio")) PlayerPrefs::SetInt("Audio", 1);
-}
-
-void Audio::Start() {
-    AudioListener::volume = PlayerPrefs::GetInt("Audio") == 0 ? 0.0f : 1.0f;
-    if (instance && instance.get() != this) {
-        Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    DontDestroyOnLoad(gameObject());
-    Ref<Audio> self = this;
-    AudioHooks::ButtonClick = [self] {
-        if (auto* a = self.get()) a->OnButtonClick(a->ButtonClip);
-    };
-    AudioHooks::SetMusicMuted = [self](bool muted) {
-        if (auto* a = self.get())
-            if (auto* m = a->MenuGamePlay.get()) m->mute = muted;
-    };
-}
-
-void Audio::OnDestroy() {
-    if (instance.get() == this) {
-        AudioHooks::ButtonClick = nullptr;
-        AudioHooks::SetMusicMuted = nullptr;
-    }
-}
-
-void Audio::BGMusic(std::shared_ptr<AudioClip> Aud) { PlayOn(MenuGamePlay, Aud); }
-void Audio::OnButtonClick(std::shared_ptr<AudioClip> Audi) { PlayOn(ButtonClick, Audi); }
-void Audio::VehicleSoundPlay(int N) {
-    if (N >= 0 && N < static_cast<int>(AllVehicleClips.size())) PlayOn(VehicleSound, AllVehicleClips[N]);
-}
-void Audio::PublicScreamingCall(std::shared_ptr<AudioClip> Aud) { PlayOn(PublicScreaming, Aud); }
-void Audio::Conservation(int N) {
-    if (N >= 0 && N < static_cast<int>(ConvoClips.size())) PlayOn(Conversation, ConvoClips[N]);
-}
-void Audio::Expression(int N) {
-    if (N >= 0 && N < static_cast<int>(MenuPlayerClips.size())) PlayOn(MenuPlayerExpressions, MenuPlayerClips[N]);
-}
-
 GameObject& Audio::Create(Scene& scene) {
-    (void)scene;
-    GameObject& go = GameObject::Create("Audio");
-    auto& a = go.AddComponent<Audio>();
-    auto channel = [&go](const char* name, bool loop) {
+    GameObject& go = scene.CreateGameObject("Audio");
+    auto channel = [&go](const char* name, bool loop, float volume) {
         GameObject& c = GameObject::Create(name, &go.transform());
         auto& s = c.AddComponent<AudioSource>();
         s.loop = loop;
+        s.volume = volume;
         return Ref<AudioSource>(&s);
     };
-    a.MenuGamePlay = channel("MenuGamePlay", true);
-    a.Conversation = channel("Conversation", false);
-    a.ButtonClick = channel("ButtonClick", false);
-    a.VehicleSound = channel("VehicleSound", true);
-    a.PublicScreaming = channel("PublicScreaming", false);
-    a.MenuPlayerExpressions = channel("MenuPlayerExpressions", false);
-    a.Menu = AudioClip::FromAssets("music_menu");
-    a.GamePlay = AudioClip::FromAssets("music_ride");
-    a.ButtonClip = AudioClip::FromAssets("click");
-    a.PublicScreamingClip = AudioClip::FromAssets("crowd_scream");
-    a.CameraPosChangeClip = AudioClip::FromAssets("whoosh");
-    a.PlayerScreaming = AudioClip::FromAssets("scream");
-    a.PlayerSafe = AudioClip::FromAssets("safe");
-    a.GlassBrake = AudioClip::FromAssets("glass");
-    for (int i = 0; i < 8; ++i) a.AllVehicleClips.push_back(AudioClip::FromAssets("engine" + std::to_string(i)));
+    auto& a = go.AddComponent<Audio>();
+    // Music sits under the effects.
+    a.MenuGamePlay = channel("MenuGamePlay", true, 0.45f);
+    a.Conversation = channel("Conversation", false, 1.0f);
+    a.ButtonClick = channel("ButtonClick", false, 0.9f);
+    a.VehicleSound = channel("VehicleSound", true, 0.6f);
+    a.PublicScreaming = channel("PublicScreaming", false, 0.8f);
+    a.MenuPlayerExpressions = channel("MenuPlayerExpressions", false, 1.0f);
+    // Named with their extension: the OGG clips made by tools/gen_sounds.sh.
+    a.Menu = AudioClip::FromAssets("menu_music.ogg");
+    a.GamePlay = AudioClip::FromAssets("gameplay_music.ogg");
+    a.ButtonClip = AudioClip::FromAssets("button_click.ogg");
+    a.PublicScreamingClip = AudioClip::FromAssets("crowd_scream.ogg");
+    a.CameraPosChangeClip = AudioClip::FromAssets("camera_whoosh.ogg");
+    a.PlayerScreaming = AudioClip::FromAssets("player_scream.ogg");
+    a.PlayerSafe = AudioClip::FromAssets("safe_cheer.ogg");
+    a.GlassBrake = AudioClip::FromAssets("glass_break.ogg");
+    // Engine sounds in the order of the vehicles' engine-sound indices.
+    for (const char* n : {"engine_0_whirr", "engine_1_rattle", "engine_2_buzz", "engine_3_squeak", "engine_4_clatter",
+                          "engine_5_roll", "engine_6_chug", "engine_7_diesel"})
+        a.AllVehicleClips.push_back(AudioClip::FromAssets(std::string(n) + ".ogg"));
     return go;
 }
 

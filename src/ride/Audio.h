@@ -1,6 +1,7 @@
 #pragma once
-// The game's single sound player: six channels and the game's clips. Every play respects the player's
-// sound setting (preference "Audio": 1 on, 0 off). Kept across scene loads; a later copy removes itself.
+// The game's single sound player: six channels and the game's clips. Every play does nothing unless the
+// preference "Audio" is 1, and sets its channel's clip and starts it from the beginning. Created by the first
+// scene that holds one and kept for the whole process; a copy in a later scene removes itself.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,26 +27,32 @@ public:
         PlayerSafe, GlassBrake;
     std::vector<std::shared_ptr<AudioClip>> AllVehicleClips, ConvoClips, MenuPlayerClips;
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
-
-    void BGMusic(std::shared_ptr<AudioClip> Aud);
-    void OnButtonClick(std::shared_ptr<AudioClip> Audi);
+    void BGMusic(const std::shared_ptr<AudioClip>& Aud);
+    void OnButtonClick(const std::shared_ptr<AudioClip>& Audi);
     void VehicleSoundPlay(int N);
-    void PublicScreamingCall(std::shared_ptr<AudioClip> Aud);
+    void PublicScreamingCall(const std::shared_ptr<AudioClip>& Aud);
     void Conservation(int N);
     void Expression(int N);
+
+    // The master volume of the platform (0 or 1).
+    static void SetMasterVolume(float v);
+    static float MasterVolume();
+    static bool SoundOn();
 
     // Clears a channel's clip (stopping it), as callers do when a ride ends.
     static void ClearClip(const Ref<AudioSource>& channel);
 
-    // An object with the six channels and the packaged clips.
+    // The sound player as the first scene holds it: an "Audio" object with its six channels and the game's
+    // clips from assets/sounds/.
     static GameObject& Create(Scene& scene);
 
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
 private:
-    static bool SoundOn();
-    static void PlayOn(const Ref<AudioSource>& channel, const std::shared_ptr<AudioClip>& clip);
+    void PlayOn(const Ref<AudioSource>& channel, const std::shared_ptr<AudioClip>& clip);
+    bool hooked_ = false;
 };
 
 }  // namespace qv

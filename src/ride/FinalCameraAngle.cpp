@@ -21,6 +21,8 @@ void FinalCameraAngle::Awake() { instance = this; }
 void FinalCameraAngle::OnTriggerEnter(Collider& other) {
     GameObject& root = other.root();
     if (!root.CompareTag("Player")) return;
+    // A vehicle has more than one collider; while its crash view shows, the others entering change nothing.
+    if (GameObject* shown = TempObj.get(); shown && &shown->transform().root().gameObject() == &root) return;
     TempObj = &other.gameObject();
     if (auto* rb = root.GetComponent<Rigidbody>()) {
         rb->AddForce({0, 0, 5}, ForceMode::Impulse);

@@ -1,6 +1,5 @@
 #include "ride/UIHandler.h"
 
-#include "platform/core/GameObject.h"
 #include "ride/Audio.h"
 #include "ride/PlayerMove.h"
 
@@ -9,17 +8,29 @@ namespace qv {
 void UIHandler::Start() {
     PlayerMove::CameraShift = false;
     instance = this;
-    if (auto* g = MoreGames_NewSetup.get()) g->SetActive(false);
+    if (MoreGames_NewSetup) MoreGames_NewSetup->SetActive(false);
 }
 
 void UIHandler::CallPauseBG() {
-    GameObject* p = PauseBg.get();
-    if (!p) return;
-    p->SetActive(!p->activeSelf());
+    GameObject* pause = PauseBg.get();
+    if (!pause) return;
+    if (pause->activeSelf()) {
+        pause->SetActive(false);
+        return;
+    }
+    pause->SetActive(true);
+    if (Audio* a = Audio::instance.get())
+        if (AudioSource* v = a->VehicleSound.get()) v->volume = 0.0f;
+    Audio::SetMasterVolume(0.0f);
 }
 
-void UIHandler::StopRideSounds() {
-    if (auto* a = Audio::instance.get()) {
+void UIHandler::EndRide() {
+    // The more-games slider wakes up with the result panel.
+    if (GameObject* slider = sliderMenuAd_Script.get()) {
+        slider->SetActive(true);
+        for (auto& c : slider->components()) c->SetEnabled(true);
+    }
+    if (Audio* a = Audio::instance.get()) {
         Audio::ClearClip(a->MenuGamePlay);
         Audio::ClearClip(a->VehicleSound);
     }
@@ -27,22 +38,21 @@ void UIHandler::StopRideSounds() {
 
 void UIHandler::CallLevelCompleteBg() {
     ++levelCompleteCalls;
-    StopRideSounds();
-    if (auto* p = LevelComplete.get()) p->SetActive(true);
+    EndRide();
+    if (LevelComplete) LevelComplete->SetActive(true);
 }
 
 void UIHandler::CallTryAgainBg() {
     ++tryAgainCalls;
-    StopRideSounds();
-    if (auto* p = TryAgain.get()) p->SetActive(true);
+    EndRide();
+    if (TryAgain) TryAgain->SetActive(true);
 }
 
 void UIHandler::CallRatePopUp() {
-    if (auto* p = RateBg.get()) p->SetActive(true);
+    if (RateBg) RateBg->SetActive(true);
 }
-
 void UIHandler::CallSharePopUp() {
-    if (auto* p = ShareBg.get()) p->SetActive(true);
+    if (ShareBg) ShareBg->SetActive(true);
 }
 
 }  // namespace qv

@@ -1,17 +1,14 @@
 #pragma once
 // The level scene's interface root: opens the pause panel and the two result panels.
 #include "platform/core/Component.h"
-#include "platform/core/Object.h"
+#include "platform/core/GameObject.h"
 
 namespace qv {
-
-class GameObject;
 
 class UIHandler : public Component {
 public:
     static inline Ref<UIHandler> instance;
 
-    // Scene-set panels.
     Ref<GameObject> PauseBg, LevelComplete, TryAgain, RateBg, ShareBg, MoreGames_NewSetup, sliderMenuAd_Script;
 
     void Start() override;
@@ -27,7 +24,7 @@ public:
     int tryAgainCalls = 0;
 
 private:
-    void StopRideSounds();
+    void EndRide();
 };
 
 }  // namespace qv

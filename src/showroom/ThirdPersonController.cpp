@@ -11,7 +11,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Text.h"
-#include "plugin/core/GPGSIds.h"
+#include "ride/GPGSIds.h"
 #include "plugin/core/PluginManager.h"
 #include "showroom/DailyBonus.h"
 #include "showroom/GameSound.h"
@@ -322,11 +322,11 @@ void ThirdPersonController::VehicliBuyButtonClick() {
     CostsManager::UnLockVehicle(_selected_Vehicle_name);
     SetActive(PlayButton.get(), true);
     SetActive(Child(Panel(0), 0), false);
-    static const std::pair<const char*, const char*> kAchievements[] = {
-        {"Toilet", GPGSIds::achievement_candy_pie},          {"GoKarting", GPGSIds::achievement_lunatic_punk},
-        {"MarketTrolly", GPGSIds::achievement_schizo},       {"OfficeChair", GPGSIds::achievement_funny_stuart},
-        {"Sofa", GPGSIds::achievement_wacky_trickster},      {"WoodenBody", GPGSIds::achievement_nutty_fruitcake}};
-    for (auto [vehicle, id] : kAchievements)
+    const std::pair<const char*, std::string> kAchievements[] = {
+        {"Toilet", GPGSIds::achievement_candy_pie()},          {"GoKarting", GPGSIds::achievement_lunatic_punk()},
+        {"MarketTrolly", GPGSIds::achievement_schizo()},       {"OfficeChair", GPGSIds::achievement_funny_stuart()},
+        {"Sofa", GPGSIds::achievement_wacky_trickster()},      {"WoodenBody", GPGSIds::achievement_nutty_fruitcake()}};
+    for (const auto& [vehicle, id] : kAchievements)
         if (_selected_Vehicle_name == vehicle)
             if (auto* pm = PluginManager::Instance.get()) pm->UnlockAchievment(id);
 }

@@ -7,7 +7,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/ThirdPersonMover.h"
 #include "platform/ui/Text.h"
-#include "plugin/core/GPGSIds.h"
+#include "ride/GPGSIds.h"
 #include "platform/ui/Text3D.h"
 #include "showroom/ThirdPersonController.h"
 
@@ -159,8 +159,8 @@ TEST_F(ControllerTest, BuyingWithCashUnlocksAndShowsPlay) {
     struct Case {
         const char* vehicle;
         int cash;
-        const char* achievement;  // "" for none
-    } cases[] = {{"DustBin", 1200, ""}, {"Sofa", 7000, GPGSIds::achievement_wacky_trickster}};
+        std::string achievement;  // "" for none
+    } cases[] = {{"DustBin", 1200, ""}, {"Sofa", 7000, GPGSIds::achievement_wacky_trickster()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vehicle);
         PlayerPrefs::DeleteAll();
@@ -173,8 +173,8 @@ TEST_F(ControllerTest, BuyingWithCashUnlocksAndShowsPlay) {
         EXPECT_EQ(CostsManager::GetAvaliableCash(), c.cash - CostsManager::GetVehiclesCost(c.vehicle));
         EXPECT_TRUE(Active("Canvas/PlayButton"));
         EXPECT_FALSE(Active("Canvas/UnlockCard/CardBody"));
-        EXPECT_EQ(achievements.empty(), c.achievement[0] == 0);
-        if (c.achievement[0]) { EXPECT_EQ(achievements.at(0), c.achievement); }
+        EXPECT_EQ(achievements.empty(), c.achievement.empty());
+        if (!c.achievement.empty()) { EXPECT_EQ(achievements.at(0), c.achievement); }
     }
     // A press with nothing selected buys nothing and pays nothing back.
     auto& ctl = Open();

@@ -1,5 +1,7 @@
 // "ContactSheet": every vehicle of the library with its rider, in a labelled grid, for one picture
 // (`quorvanta --contact-sheet FILE`).
+#include <algorithm>
+
 #include "content/vehicles/VehicleBuilder.h"
 #include "content/vehicles/VehicleLibrary.h"
 #include "platform/core/GameObject.h"
@@ -17,7 +19,8 @@ namespace qv::content {
 namespace {
 
 constexpr int kColumns = 6;
-constexpr float kSpacingX = 5.2f, kSpacingZ = 5.6f;
+constexpr float kSpacingX = 4.3f, kSpacingZ = 5.6f;
+constexpr float kCellSize = 2.1f;  // every vehicle is scaled to fit a cell, so small ones read too
 
 void BuildContactSheet(Scene& scene) {
     RenderSettings::Reset();
@@ -40,29 +43,33 @@ void BuildContactSheet(Scene& scene) {
         Vector3 at{col * kSpacingX, 0.0f, -row * kSpacingZ};
         GameObject& plinth = scene.CreateGameObject("Plinth" + all[i].name);
         plinth.transform().SetPosition(at + Vector3{0, 0.02f, 0});
-        plinth.AddComponent<MeshRenderer>(Mesh::Cylinder(2.2f, 0.04f, 32), plinthLook);
+        plinth.AddComponent<MeshRenderer>(Mesh::Cylinder(1.8f, 0.04f, 32), plinthLook);
         VehicleBuildOptions opt;
         opt.position = at + Vector3{0, 0.04f, 0};
-        opt.rotation = {0, -130, 0};  // front and left side towards the camera
-        BuildVehicle(scene, all[i], VehicleUse::Showroom, opt);
+        opt.rotation = {0, -100, 0};  // the left side and a little of the front towards the camera
+        GameObject& v = BuildVehicle(scene, all[i], VehicleUse::Showroom, opt);
+        const Vector3 box = all[i].colliderSize;
+        const float scale = kCellSize / std::max({box.x, box.y, box.z, 1.2f});
+        v.transform().SetLocalScale({scale, scale, scale});
         GameObject& label = scene.CreateGameObject("Label" + all[i].name);
-        label.transform().SetPosition(at + Vector3{0, 0.3f, -2.45f});
-        label.transform().SetEulerAngles({30, 0, 0});
+        label.transform().SetPosition(at + Vector3{0, 0.15f, -1.75f});
+        label.transform().SetEulerAngles({35, 0, 0});
         auto& t = label.AddComponent<Text3D>();
         t.text = all[i].name;
         t.fontSize = 64;
-        t.characterSize = 0.075f;
+        t.characterSize = 0.06f;
         t.color = Color(0.12f, 0.14f, 0.2f);
     }
 
     GameObject& cam = scene.CreateGameObject("Main Camera");
     cam.tag = "MainCamera";
     auto& c = cam.AddComponent<Camera>();
-    c.fieldOfView = 24.0f;
+    c.fieldOfView = 8.6f;
     c.backgroundColor = Color(0.62f, 0.74f, 0.9f);
     c.clearFlags = CameraClearFlags::SolidColor;
-    Vector3 centre{width * 0.5f, 0.6f, -depth * 0.5f - 0.6f};
-    cam.transform().SetPosition(centre + Vector3{0, 34.0f, -52.0f});
+    // From far away through a narrow lens: every row at nearly the same size.
+    Vector3 centre{width * 0.5f, 0.8f, -depth * 0.5f - 0.4f};
+    cam.transform().SetPosition(centre + Vector3{0, 68.0f, -87.0f});
     cam.transform().LookAt(centre);
 }
 

@@ -85,7 +85,6 @@ PoseAngles AnglesFor(const std::string& pose) {
 }  // namespace
 
 GameObject& RiderFigure::Build(Scene& scene, const std::string& pose, const std::string& name) {
-    (void)scene;
     GameObject& fig = GameObject::Create(name);
     GameObject& pelvis = Joint("Pelvis", fig.transform(), {});
     Shape(pelvis.transform(), Mesh::Box({0.34f, 0.18f, 0.22f}), RiderLook::Suit(), {});

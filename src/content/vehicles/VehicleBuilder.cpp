@@ -65,6 +65,14 @@ GameObject& BuildVehicle(Scene& scene, const VehicleDefinition& def, VehicleUse 
         box.size = def.colliderSize;
     }
 
+    if (ride) {
+        // Solid from the start; not a box collider the ride looks for (that one is "Collider" above).
+        GameObject& hull = GameObject::Create("Hull", &root.transform());
+        auto& box = hull.AddComponent<BoxCollider>();
+        box.center = def.hullCenter;
+        box.size = def.hullSize;
+    }
+
     PlayerMove* move = nullptr;
     if (ride) {
         root.tag = "Player";

@@ -4,6 +4,7 @@
 //   <Name>            root (tag "Player" in the ride; Rigidbody and PlayerMove in the ride)
 //     Body            the merged body meshes ("Body0", "Body1", ... one per look); first child
 //     Collider        the box collider, a trigger until the ride turns it solid
+//     Hull            a solid box inside the wheels' reach (ride only): the body never sinks into the ground
 //     Wheel<i>        wheel colliders (ride only), the first four steer
 //     WheelMesh<i>    the drawn wheels (following the wheel colliders in the ride)
 //     MainChar        the seated rider (RiderFigure), when asked for

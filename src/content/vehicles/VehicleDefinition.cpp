@@ -1,5 +1,6 @@
 #include "content/vehicles/VehicleDefinition.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qv::content {
@@ -72,6 +73,24 @@ VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::st
     d.colliderSize = ReadVector3(col, "size", "collider.size", d.colliderSize, errors, true);
     if (d.colliderSize.x <= 0 || d.colliderSize.y <= 0 || d.colliderSize.z <= 0)
         errors.Add("collider.size", "every side must be > 0");
+
+    // The hull: from the file, or the collider box trimmed to stand clear of the ground by half the
+    // smallest wheel's radius plus the suspension's travel, so it only touches when a wheel gives way.
+    float smallest = 1e9f;
+    for (const auto& w : d.wheels) smallest = std::min(smallest, w.radius);
+    if (d.wheels.empty()) smallest = 0.1f;
+    const nlohmann::json tuningDoc = doc.value("tuning", nlohmann::json::object());
+    const float travel = ReadFloat(tuningDoc, "suspensionDistance", "tuning.suspensionDistance", 0.15f, errors);
+    const float bottom = std::max(0.04f, smallest * 0.5f + travel * 0.5f);
+    const float top = std::max(bottom + 0.05f, d.colliderCenter.y + d.colliderSize.y * 0.5f - 0.05f);
+    d.hullCenter = {d.colliderCenter.x, (bottom + top) * 0.5f, d.colliderCenter.z};
+    d.hullSize = {d.colliderSize.x * 0.8f, top - bottom, d.colliderSize.z * 0.85f};
+    if (doc.contains("hull")) {
+        const nlohmann::json hull = doc["hull"];
+        d.hullCenter = ReadVector3(hull, "center", "hull.center", d.hullCenter, errors, true);
+        d.hullSize = ReadVector3(hull, "size", "hull.size", d.hullSize, errors, true);
+        if (d.hullSize.x <= 0 || d.hullSize.y <= 0 || d.hullSize.z <= 0) errors.Add("hull.size", "every side must be > 0");
+    }
 
     const nlohmann::json body = doc.value("body", nlohmann::json::object());
     d.body.mass = ReadFloat(body, "mass", "body.mass", d.body.mass, errors, true);

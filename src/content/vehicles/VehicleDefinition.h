@@ -59,6 +59,10 @@ struct VehicleDefinition {
     // The box that starts as a trigger (the ride turns it solid after the camera trigger).
     Vector3 colliderCenter{0, 0.5f, 0};
     Vector3 colliderSize{1, 1, 1};
+    // The solid hull that keeps the body out of the ground while the box above is still a trigger: a box
+    // inside the wheels' reach. Derived from the collider box and the wheels unless the file gives one.
+    Vector3 hullCenter;
+    Vector3 hullSize;
     BodyTuning body;
     WheelTuning tuning;
     float RotatePlayerVal = 0.0f;

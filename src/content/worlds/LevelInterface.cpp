@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -11,7 +12,7 @@
 #include "platform/ui/UI.h"
 #include "ride/CamChange.h"
 #include "ride/MobileControls.h"
-#include "ride/UIHandler.h"
+#include "content/LevelInterface.h"
 
 namespace qv::content {
 
@@ -31,17 +32,6 @@ Button& DriveButton(GameObject& canvas, const std::string& name, const std::stri
     return b;
 }
 
-GameObject& ResultPanel(GameObject& canvas, const std::string& name, const std::string& title, Color color) {
-    Image& panel = UI::CreatePanel(canvas, name, Color(0, 0, 0, 0.45f));
-    Image& card = UI::CreateImage(panel.gameObject(), "Card", color, {0, 0}, {620, 300}, UI::RoundedSprite());
-    UI::CreateText(card.gameObject(), "Title", title, 56, Color::white(), TextAnchor::MiddleCenter, {0, 40},
-                   {600, 90});
-    Button& again = UI::CreateButton(card.gameObject(), "RetryButton", "Ride again", {0, -80}, {300, 80},
-                                     Color(0.2f, 0.75f, 0.35f));
-    again.onClick += [] { SceneManager::LoadScene(SceneManager::GetActiveScene().name()); };
-    panel.gameObject().SetActive(false);
-    return panel.gameObject();
-}
 }  // namespace
 
 LevelInterface BuildLevelInterface(Scene& scene) {
@@ -49,6 +39,9 @@ LevelInterface BuildLevelInterface(Scene& scene) {
     Canvas& controls = UI::CreateCanvas(scene, "ControlsCanvas", 5);
     GameObject& c = controls.gameObject();
     auto& mc = c.AddComponent<MobileControls>();
+    // Off: the vehicle follows the keyboard axes ("Vertical", "Horizontal") as in the editor.
+    mc.MobileControlsOn = Settings::GetBool("Ride.mobileControls", true);
+    mc.keyboardDrivesButtons = mc.MobileControlsOn;
     Ref<MobileControls> m = &mc;
 
     Button& acc = DriveButton(c, "AccButton", "GO", {1, 0}, {-130, 130}, {190, 190}, Color(0.15f, 0.75f, 0.3f));
@@ -71,11 +64,8 @@ LevelInterface BuildLevelInterface(Scene& scene) {
     out.controls = &c;
     out.controlCanvases.push_back(&c);
 
-    Canvas& panels = UI::CreateCanvas(scene, "LevelCanvas", 10);
-    GameObject& p = panels.gameObject();
-    auto& ui = p.AddComponent<UIHandler>();
-    ui.LevelComplete = &ResultPanel(p, "LevelComplete", "Level Complete!", Color(0.2f, 0.55f, 0.95f));
-    ui.TryAgain = &ResultPanel(p, "TryAgain", "Try Again", Color(0.95f, 0.45f, 0.2f));
+    // The pause button and panel, the result panels and the popups, with the interface root UIHandler.
+    qv::BuildLevelInterface(scene);
     return out;
 }
 

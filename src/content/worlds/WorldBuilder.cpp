@@ -54,7 +54,6 @@ void MeshColliderFor(GameObject& go, const ShapePart& part) {
 }  // namespace
 
 GameObject& WorldBuilder::BuildPiece(Scene& scene, const PieceDefinition& piece, Transform* parent) {
-    (void)scene;
     GameObject& go = GameObject::Create(piece.name, parent);
     if (!piece.tag.empty()) go.tag = piece.tag;
     AttachMergedParts(go, {piece.look}, piece.name + "Mesh");
@@ -72,7 +71,6 @@ GameObject& WorldBuilder::BuildPiece(Scene& scene, const PieceDefinition& piece,
 }
 
 GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Transform* parent) {
-    (void)scene;
     GameObject& go = GameObject::Create(ramp.name, parent);
     go.transform().SetLocalPosition(ramp.position);
     const float hw = ramp.width * 0.5f;
@@ -127,6 +125,11 @@ GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Tr
             float len = std::sqrt(d.x * d.x + d.y * d.y);
             float pitch = -std::atan2(d.y, d.x) * Mathf::Rad2Deg;
             for (float side : {-1.0f, 1.0f}) {
+                const float mid = (a.x + b.x) * 0.5f;
+                bool open = false;
+                for (const auto& g : ramp.railGaps)
+                    open = open || (g.side == static_cast<int>(side) && mid >= g.from && mid <= g.to);
+                if (open) continue;
                 GameObject& rail = GameObject::Create(ramp.name + "Rail", &go.transform());
                 rail.transform().SetLocalPosition(
                     {side * (hw + 0.25f), (a.y + b.y) * 0.5f + ramp.railHeight * 0.5f, (a.x + b.x) * 0.5f});
@@ -139,7 +142,6 @@ GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Tr
 }
 
 GameObject& WorldBuilder::BuildVolume(Scene& scene, const VolumeDefinition& v, Transform* parent) {
-    (void)scene;
     GameObject& go = GameObject::Create(v.name, parent);
     go.transform().SetLocalPosition(v.position);
     go.transform().SetLocalEulerAngles(v.rotation);
@@ -201,6 +203,18 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
     for (const auto& p : w.pieces) BuildPiece(scene, p, &course.transform());
     for (const auto& r : w.ramps) BuildRamp(scene, r, &course.transform());
 
+    // One prepared vehicle per catalogue vehicle, all inactive at the start. Made before
+    // the cameras, so VehicleInst has shown the chosen one when they look for the "Player".
+    GameObject& inst = scene.CreateGameObject("VehicleInst");
+    auto& vi = inst.AddComponent<VehicleInst>();
+    for (const auto& def : VehicleLibrary::Get().all()) {
+        VehicleBuildOptions opt;
+        opt.position = w.startPosition;
+        opt.rotation = w.startRotation;
+        GameObject& v = BuildVehicle(scene, def, VehicleUse::Ride, opt);
+        v.SetActive(false);
+        vi.Vehicles.push_back(&v);
+    }
     // Cameras: the main ride camera, the player camera behind the vehicle, the crash camera and the
     // parachute camera (both inactive until their moment).
     GameObject& main = scene.CreateGameObject("Main Camera");
@@ -261,7 +275,9 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
     GameObject& props = scene.CreateGameObject("Props");
     ContentErrors propErrors("assets/worlds/" + w.name + ".json");
     PropContext ctx{scene, w, props, propErrors};
-    for (size_t i = 0; i < w.props.size(); ++i) {
+    // `WorldBuilder.props` false leaves every prop out (the benchmark's bare course).
+    const bool withProps = Settings::GetBool("WorldBuilder.props", true);
+    for (size_t i = 0; withProps && i < w.props.size(); ++i) {
         const auto& entry = w.props[i];
         const std::string field = "props[" + std::to_string(i) + "]";
         const std::string type = entry.value("type", "");
@@ -274,19 +290,6 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
     }
     for (const auto& m : propErrors.messages()) Log::Write(LogLevel::Error, "prop left out: " + m);
 
-    // One prepared vehicle per catalogue vehicle, all inactive at the start.
-    GameObject& inst = scene.CreateGameObject("VehicleInst");
-    auto& vi = inst.AddComponent<VehicleInst>();
-    for (const auto& def : VehicleLibrary::Get().all()) {
-        VehicleBuildOptions opt;
-        opt.position = w.startPosition;
-        opt.rotation = w.startRotation;
-        GameObject& v = BuildVehicle(scene, def, VehicleUse::Ride, opt);
-        v.SetActive(false);
-        vi.Vehicles.push_back(&v);
-    }
-    (void)playerCam;
-    (void)paraCam;
 }
 
 }  // namespace qv::content

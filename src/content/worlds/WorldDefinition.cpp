@@ -111,6 +111,21 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
                 if (r.contains("textureScale") && r["textureScale"].is_array() && r["textureScale"].size() == 2)
                     d.textureScale = {r["textureScale"][0].get<float>(), r["textureScale"][1].get<float>()};
                 d.railHeight = ReadFloat(r, "railHeight", f + ".railHeight", 0.0f, errors);
+                if (r.contains("railGaps")) {
+                    if (!r["railGaps"].is_array()) errors.Add(f + ".railGaps", "must be a list");
+                    else
+                        for (size_t k = 0; k < r["railGaps"].size(); ++k) {
+                            const auto& g = r["railGaps"][k];
+                            std::string gf = f + ".railGaps[" + std::to_string(k) + "]";
+                            RampDefinition::RailGap gap;
+                            gap.side = ReadInt(g, "side", gf + ".side", -1, errors, true);
+                            if (gap.side != -1 && gap.side != 1) errors.Add(gf + ".side", "must be -1 (left) or 1 (right)");
+                            gap.from = ReadFloat(g, "from", gf + ".from", 0, errors, true);
+                            gap.to = ReadFloat(g, "to", gf + ".to", 0, errors, true);
+                            if (gap.to <= gap.from) errors.Add(gf + ".to", "must be beyond from");
+                            d.railGaps.push_back(gap);
+                        }
+                }
                 if (!r.contains("profile") || !r["profile"].is_array() || r["profile"].size() < 2) {
                     errors.Add(f + ".profile", "must list at least two [z, height] points");
                 } else {

@@ -32,6 +32,11 @@ struct RampDefinition {
     std::string texture;
     Vector2 textureScale{1, 1};
     float railHeight = 0.0f;  // invisible walls along both edges (0: none)
+    struct RailGap {
+        int side = -1;  // -1 the left edge (negative X), +1 the right
+        float from = 0, to = 0;  // along Z, in the ramp's frame
+    };
+    std::vector<RailGap> railGaps;  // openings in the walls (a way out to the parachute, say)
 };
 
 // Volumes by kind: "CameraTrigger", "Ground", "OnlyRag" (trigger volumes with that tag), "PullBack"

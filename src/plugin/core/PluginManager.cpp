@@ -1,5 +1,4 @@
 #include "plugin/core/PluginManager.h"
-#include "plugin/core/PlayGamesSeam.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -219,19 +218,6 @@ void PluginManager::MoreGames() {
 
 void PluginManager::RateUS() {
     Application::OpenURL("market://details?id=" + Application::identifier);
-}
-
-void PluginManager::ShowAcheivments() {
-    if (auto& f = PlayGamesSeam::Current().ShowAcheivments) f();
-}
-void PluginManager::ShowLeaderboard() {
-    if (auto& f = PlayGamesSeam::Current().ShowLeaderboard) f();
-}
-void PluginManager::UnlockAchievment(const std::string& id) {
-    if (auto& f = PlayGamesSeam::Current().UnlockAchievment) f(id);
-}
-void PluginManager::GoogleSignIn() {
-    if (auto& f = PlayGamesSeam::Current().GoogleSignIn) f();
 }
 
 void PluginManager::ExitPage() {

@@ -4,6 +4,7 @@
 // It also carries the ad placement policy between the game's requests and the AdMob handler.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -93,11 +94,18 @@ public:
     void OnSignIn(bool isSignIn);
     void OnSignOut(bool isSignIn);
 
-    // Google Play Games: each does nothing while no Play Games handler exists.
+    // Google Play Games. Each call is recorded (and logged) so that nothing the game reports is lost from
+    // sight, and handed to the Play Games handler when one exists (PlayGamesSeam).
     void ShowAcheivments();
     void ShowLeaderboard();
     void UnlockAchievment(const std::string& id);
+    void PushScoreToLeaderboard(const std::string& id, long score);
     void GoogleSignIn();
+    struct PlayGamesCall {
+        std::string operation, id;
+        long score = 0;
+    };
+    std::vector<PlayGamesCall> PlayGamesCalls;
 
     // Interstitials.
     void RequestInterstitial();

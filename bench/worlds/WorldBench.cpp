@@ -1,0 +1,131 @@
+// Frame time of a world scene (by default the busiest, "City") with its props and with its props switched
+// off, next to the Demo scene, all measured in the same run: headless (the engine's and the physics' cost)
+// and drawn at 1280x720 (under `xvfb-run -a -s "-screen 0 1920x1920x24"`: Mesa's software renderer).
+//
+//   xvfb-run -a -s "-screen 0 1920x1920x24" build/normal/bench/worlds/qv_worlds_bench [frames] [world]
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/app/HeadlessRunner.h"
+#include "platform/app/WindowRunner.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Screen.h"
+#include "platform/storage/DataPath.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Settings.h"
+
+namespace {
+using namespace qv;
+using Clock = std::chrono::steady_clock;
+
+struct Result {
+    double meanMs = 0, bestMs = 0;
+};
+
+template <class FrameFn>
+Result Measure(int frames, FrameFn frame) {
+    double total = 0, best = 1e9;
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = Clock::now();
+        frame();
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        total += ms;
+        best = std::min(best, ms);
+    }
+    return {total / frames, best};
+}
+
+struct Case {
+    const char* label;
+    std::string scene;
+    bool props;
+};
+
+void Prepare(const Case& c) { Settings::Override("WorldBuilder.props", c.props ? "true" : "false"); }
+
+Result Headless(const Case& c, int warmup, int frames) {
+    Prepare(c);
+    Screen::SetResolution(1280, 720);
+    HeadlessRunner runner;
+    runner.engine().LoadSceneNow(c.scene);
+    runner.Frames(warmup);
+    return Measure(frames, [&] { runner.Frame(); });
+}
+
+Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool* ok) {
+    Prepare(c);
+    WindowRunner window;
+    WindowRunner::Options o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    o.resizable = false;
+    std::string error;
+    if (!window.Open(o, &error)) {
+        *ok = false;
+        *renderer = error;
+        return {};
+    }
+    *renderer = window.glRenderer();
+    window.engine().LoadSceneNow(c.scene);
+    for (int i = 0; i < warmup; ++i) window.Frame(1.0 / 60);
+    glFinish();
+    return Measure(frames, [&] {
+        window.PumpEvents();
+        window.Frame(1.0 / 60);
+        glFinish();  // count the software rasteriser's work in the frame
+    });
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
+    std::string world = argc > 2 ? argv[2] : "City";
+    // A throw-away data folder: the bench must not touch a player's progress.
+    std::string dir = "/tmp/quorvanta-bench-worlds";
+    std::system(("mkdir -p " + dir).c_str());
+    DataPath::SetPersistentDataPath(dir);
+    PlayerPrefs::Open(dir);
+    const Case cases[] = {{"Demo", "Demo", true}, {"world", world, true}, {"world, no props", world, false}};
+    // The cases take turns over several rounds and each keeps its best round, so a machine busy with other
+    // work for a moment does not make one case look slower than another.
+    constexpr int kRounds = 3;
+    Result headless[3], drawn[3];
+    for (auto& r : headless) r.meanMs = r.bestMs = 1e9;
+    for (auto& r : drawn) r.meanMs = r.bestMs = 1e9;
+    auto keep = [](Result& into, Result r) {
+        into.meanMs = std::min(into.meanMs, r.meanMs);
+        into.bestMs = std::min(into.bestMs, r.bestMs);
+    };
+    std::string renderer;
+    bool ok = true;
+    for (int round = 0; round < kRounds; ++round)
+        for (int i = 0; i < 3; ++i) {
+            keep(headless[i], Headless(cases[i], 10, frames));
+            if (ok) keep(drawn[i], Drawn(cases[i], 10, frames, &renderer, &ok));
+        }
+    std::printf("%d frames each, best of %d rounds; world \"%s\"\n", frames, kRounds, world.c_str());
+    for (int i = 0; i < 3; ++i) {
+        std::printf("%-16s headless: mean %6.2f ms, best %6.2f ms", cases[i].label, headless[i].meanMs,
+                    headless[i].bestMs);
+        if (ok)
+            std::printf(" | drawn 1280x720: mean %6.2f ms, best %6.2f ms", drawn[i].meanMs, drawn[i].bestMs);
+        std::printf("\n");
+    }
+    if (ok) {
+        std::printf("renderer        : %s\n", renderer.c_str());
+        std::printf("ratio           : world / Demo drawn = %.2f (at most 1 keeps the world as fast as the Demo)\n",
+                    drawn[1].meanMs / drawn[0].meanMs);
+        std::printf("props cost      : %.2f ms a drawn frame, %.2f ms headless\n", drawn[1].meanMs - drawn[2].meanMs,
+                    headless[1].meanMs - headless[2].meanMs);
+    } else {
+        std::printf("drawn           : skipped (%s)\n", renderer.c_str());
+    }
+    PlayerPrefs::Close();
+    return 0;
+}
