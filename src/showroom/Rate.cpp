@@ -12,7 +12,7 @@
 #include "plugin/core/LanguageSeam.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"
-#include "showroom/CashDisplays.h"
+#include "ride/LevelCompleteHandler.h"
 #include "showroom/GameSound.h"
 #include "showroom/MenuHandler.h"
 
@@ -47,7 +47,7 @@ void Rate::RateUsNotNow() { Close(); }
 void RateNShare::RateClick() {
     if (auto* pm = PluginManager::Instance.get()) pm->RateUS();
     if (Reachability::Current() == NetworkReachability::NotReachable) return;
-    CashDisplays::Refresh();
+    if (auto* lc = LevelCompleteHandler::instance.get()) lc->UpdateLCTotalCash();
     gameObject().SetActive(false);
 }
 void RateNShare::RateClose() { gameObject().SetActive(false); }

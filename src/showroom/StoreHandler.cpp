@@ -4,7 +4,8 @@
 #include "platform/core/Tween.h"
 #include "platform/ui/Text.h"
 #include "plugin/core/PluginManager.h"
-#include "showroom/CashDisplays.h"
+#include "ride/LevelCompleteHandler.h"
+#include "ride/tryAgainHandler.h"
 #include "showroom/GameSound.h"
 #include "showroom/MenuHandler.h"
 #include "showroom/MenuManager.h"
@@ -43,7 +44,8 @@ void StoreHandler::OnFreCashClick() {
             CostsManager::AddCash(FreeCash);
             if (auto* p = PluginManager::Instance.get()) p->ShowToast("500 Cash Added Successfully");
             if (auto* menu = MenuHandler::instance.get()) menu->MenuHandlerCashUpdate();
-            CashDisplays::Refresh();
+            if (auto* lf = tryAgainHandler::instance.get()) lf->UpdateLFCash();
+            if (auto* lc = LevelCompleteHandler::instance.get()) lc->UpdateLCTotalCash();
         };
     }
     pm->ShowRewardedVideoAd();
