@@ -1,0 +1,326 @@
+#include "content/MenuScreens.h"
+
+#include <cmath>
+
+#include "content/ScreenStyle.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/storage/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "showroom/FirstBonus.h"
+#include "showroom/Rate.h"
+#include "showroom/SettingsHandler.h"
+#include "showroom/StoreHandler.h"
+
+namespace qv::MenuScreens {
+namespace S = qv::ScreenStyle;
+
+namespace {
+// Every text of these screens, in one place (the keys of the language table are these English texts).
+struct ScreenTexts {
+    const char* settings = "Settings";
+    const char* sound = "Sound";
+    const char* credits = "Credits";
+    const char* moreGames = "More Games";
+    const char* privacy = "Privacy Policy";
+    const char* rateShare = "Rate & Share";
+    const char* creditsBody = "A Vorlint game\n\nDesign, code, sound and art\nby the Quorvanta team\n\n"
+                              "Fonts: DejaVu\nVoices: eSpeak NG";
+    const char* close = "Close";
+    const char* store = "Store";
+    const char* balance = "Your balance";
+    const char* freeCash = "Free Cash";
+    const char* freeCashBody = "Watch a video and get 500 cash";
+    const char* watch = "Watch";
+    const char* enjoy = "Do you enjoy Quorvanta?";
+    const char* yes = "Yes";
+    const char* no = "No";
+    const char* rateUs = "Rate us 5 stars!";
+    const char* rateUsBody = "Your stars help other riders find the game.";
+    const char* rateNow = "Rate Now";
+    const char* notNow = "Not Now";
+    const char* rateOrShare = "Rate or Share";
+    const char* rate = "Rate";
+    const char* share = "Share";
+    const char* firstTitle = "Welcome Gift";
+    const char* firstBody = "A little something to start your stunt career.";
+    const char* firstCash = "200";
+    const char* claim = "Claim";
+    const char* starTitle = "How was the ride?";
+    const char* starBody = "Tap a star to rate Quorvanta";
+    const char* rateButton = "Rate";
+    const char* thankYou = "Thank You";
+    const char* later = "Later";
+} const T;
+
+GameObject& PanelOf(Image& card) { return card.gameObject().transform().parent()->gameObject(); }
+
+Button& CloseButton(Image& card, Vector2 size) {
+    return S::IconButton(card.gameObject(), "CloseButton", "", "close", {size.x / 2 - 36, size.y / 2 - 36}, {64, 64},
+                         Color::FromRGBA8(226, 72, 72));
+}
+}  // namespace
+
+void Backdrop(GameObject& parent) {
+    GameObject& back = UI::CreateStretched(parent, "Backdrop").gameObject();
+    Image& upper = UI::CreateImage(back, "SkyTop", Color::FromRGBA8(40, 92, 170));
+    RectTransform::Of(upper.gameObject()).SetAnchors({0, 0.55f}, {1, 1});
+    RectTransform::Of(upper.gameObject()).sizeDelta = {0, 0};
+    upper.raycastTarget = false;
+    const Vector2 clouds[] = {{-500, 150}, {500, 90}, {-330, 40}, {380, 210}};
+    int i = 0;
+    for (Vector2 c : clouds) {
+        Image& cloud = UI::CreateImage(back, "Cloud" + std::to_string(i++), Color(1, 1, 1, 0.55f), c, {220, 70},
+                                       UI::RoundedSprite());
+        cloud.raycastTarget = false;
+    }
+    Image& ground = UI::CreateImage(back, "Ground", Color::FromRGBA8(84, 170, 92));
+    RectTransform::Of(ground.gameObject()).SetAnchors({0, 0}, {1, 0.22f});
+    RectTransform::Of(ground.gameObject()).sizeDelta = {0, 0};
+    ground.raycastTarget = false;
+    Image& ramp = UI::CreateImage(back, "Ramp", Color::FromRGBA8(230, 150, 60), {330, -150}, {520, 40},
+                                  UI::RoundedSprite());
+    ramp.raycastTarget = false;
+    ramp.gameObject().transform().SetLocalEulerAngles({0, 0, 16});
+}
+
+namespace {
+GameObject& Character(GameObject& parent, const std::string& name, Vector2 at, Color outfit, Color hair,
+                      float period, void (MenuCharaExpr::*callOut)()) {
+    RectTransform& root = UI::CreateRect(parent, name, at, {110, 200}, {1, 0}, {1, 0});
+    GameObject& figure = UI::CreateRect(root.gameObject(), "Figure", {}, {110, 200}).gameObject();
+    UI::CreateImage(figure, "Shadow", Color(0, 0, 0, 0.25f), {0, -98}, {90, 18}, UI::CircleSprite()).raycastTarget = false;
+    UI::CreateImage(figure, "Body", outfit, {0, -35}, {74, 120}, UI::RoundedSprite()).raycastTarget = false;
+    UI::CreateImage(figure, "Head", Color::FromRGBA8(246, 204, 168), {0, 52}, {72, 72}, UI::CircleSprite())
+        .raycastTarget = false;
+    UI::CreateImage(figure, "Hair", hair, {0, 74}, {78, 36}, UI::RoundedSprite()).raycastTarget = false;
+    auto& expr = root.gameObject().AddComponent<MenuCharaExpr>();
+    auto& anim = root.gameObject().AddComponent<Animator>();
+    Ref<GameObject> ref(&figure);
+    AnimationClip clip;
+    clip.length = period;
+    clip.loop = true;
+    // A hop in the last half second of each cycle, with the call-out at its top.
+    clip.sample = [ref, period](float t) {
+        if (!ref) return;
+        const float s = t * period - (period - 0.5f);
+        const float y = s > 0 ? 60.0f * std::sin(s / 0.5f * 3.14159265f) : 0.0f;
+        RectTransform::Of(*ref).anchoredPosition = {0, y};
+    };
+    clip.events = {{period - 0.25f, "CallOut", Animator::Call(expr, callOut)}};
+    anim.AddState("Idle", clip);
+    return root.gameObject();
+}
+}  // namespace
+
+void MenuCharacters(GameObject& parent) {
+    Character(parent, "Rose", {-230, 390}, Color::FromRGBA8(236, 84, 140), Color::FromRGBA8(240, 190, 80), 7.0f,
+              &MenuCharaExpr::UWillBePaid);
+    Character(parent, "Max", {-110, 385}, Color::FromRGBA8(60, 150, 220), Color::FromRGBA8(60, 40, 30), 9.0f,
+              &MenuCharaExpr::Huhuhu);
+}
+
+GameObject& Settings(GameObject& parent) {
+    const Vector2 size{620, 620};
+    Image& card = S::PopupCard(parent, "SettingsBg", size);
+    GameObject& panel = PanelOf(card);
+    auto& h = panel.AddComponent<SettingsHandler>();
+    h.PrivacyPolicyURL = qv::Settings::GetString("SettingsHandler.PrivacyPolicyURL");
+    Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 255}, {500, 70}, 48);
+    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 170}, {240, 60}, 34, S::Ink,
+                               TextAnchor::MiddleLeft);
+    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 170}, {120, 80}, S::Good);
+    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 170}, {120, 80},
+                                Color::FromRGBA8(170, 170, 180));
+    on.onClick += [&h] { h.OnVolumeOnClick(); };
+    off.onClick += [&h] { h.OnMuteButtonClick(); };
+    h.VolumeOn = &on.gameObject();
+    h.VolumeOff = &off.gameObject();
+
+    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 80}, {460, 76},
+                                    S::Secondary);
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -10}, {460, 76},
+                                 S::Secondary);
+    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -100}, {460, 76},
+                                    S::Secondary);
+    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {0, -190},
+                                      {460, 76}, S::Reward);
+    credits.onClick += [&h] { h.OnCreditsClick(); };
+    more.onClick += [&h] { h.MoreGamesClick(); };
+    privacy.onClick += [&h] { h.OnPromoCodeClick(); };
+    Button& close = CloseButton(card, size);
+    close.onClick += [&h] { h.HomeClick(); };
+    h.anims = {&card.gameObject(), &title.gameObject(), &soundLabel.gameObject(),
+               &credits.gameObject(), &more.gameObject(), &privacy.gameObject(), &rateShare.gameObject()};
+
+    GameObject& rns = RateNSharePanel(panel);
+    rateShare.onClick += [&rns] { rns.SetActive(true); };
+
+    const Vector2 csize{560, 520};
+    Image& ccard = S::PopupCard(panel, "CreditsBg", csize);
+    GameObject& cpanel = PanelOf(ccard);
+    auto& c = cpanel.AddComponent<Credits>();
+    Text& ctitle = S::Title(ccard.gameObject(), "Title", T.credits, {0, 200}, {440, 70}, 46);
+    Text& cbody = S::Body(ccard.gameObject(), "Body", T.creditsBody, {0, -10}, {480, 320}, 28);
+    Button& cclose = S::IconButton(ccard.gameObject(), "CloseButton", T.close, "close", {0, -205}, {220, 72},
+                                   S::Secondary);
+    cclose.onClick += [&c] { c.OnCloseClick(); };
+    c.anims = {&ccard.gameObject(), &ctitle.gameObject(), &cbody.gameObject(), &cclose.gameObject()};
+    h.CreditsBg = &cpanel;
+    cpanel.SetActive(false);
+
+    panel.SetActive(false);
+    return panel;
+}
+
+GameObject& Store(GameObject& parent) {
+    const Vector2 size{600, 520};
+    Image& card = S::PopupCard(parent, "StoreBg", size);
+    GameObject& panel = PanelOf(card);
+    auto& h = panel.AddComponent<StoreHandler>();
+    Text& title = S::Title(card.gameObject(), "Title", T.store, {0, 205}, {500, 70}, 48);
+    Text& label = S::Body(card.gameObject(), "BalanceLabel", T.balance, {0, 135}, {500, 50}, 28);
+    Image& pill = UI::CreateImage(card.gameObject(), "Balance", S::Ink, {0, 70}, {300, 74}, UI::RoundedSprite());
+    pill.type = Image::Type::Sliced;
+    if (auto coin = S::Icon("coin")) UI::CreateImage(pill.gameObject(), "Coin", S::Reward, {-110, 0}, {52, 52}, coin);
+    Text& total = S::Title(pill.gameObject(), "TotalText", "0", {24, 0}, {200, 64}, 40, S::Reward);
+    h.TotalText = &total;
+
+    Image& offer = UI::CreateImage(card.gameObject(), "FreeCashOffer", Color::FromRGBA8(255, 238, 200), {0, -60},
+                                   {520, 150}, UI::RoundedSprite());
+    offer.type = Image::Type::Sliced;
+    S::Title(offer.gameObject(), "Title", T.freeCash, {-90, 35}, {300, 50}, 34, S::Ink);
+    S::Body(offer.gameObject(), "Body", T.freeCashBody, {-90, -25}, {320, 60}, 22, S::Ink);
+    Button& watch = S::IconButton(offer.gameObject(), "FreeCashButton", T.watch, "video", {160, 0}, {180, 90},
+                                  S::Accent);
+    watch.onClick += [&h] { h.OnFreCashClick(); };
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -195}, {300, 70},
+                                 S::Secondary);
+    more.onClick += [&h] { h.OnMoreGamesClick(); };
+    Button& close = CloseButton(card, size);
+    close.onClick += [&h] { h.StoreBack(); };
+    h.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &offer.gameObject(), &more.gameObject()};
+    (void)label;
+    panel.SetActive(false);
+    return panel;
+}
+
+GameObject& RatePanel(GameObject& parent) {
+    const Vector2 size{600, 380};
+    Image& card = S::PopupCard(parent, "RateObj", size);
+    GameObject& panel = PanelOf(card);
+    auto& r = panel.AddComponent<Rate>();
+    Text& q = S::Title(card.gameObject(), "Question", T.enjoy, {0, 80}, {540, 130}, 40);
+    Button& yes = S::IconButton(card.gameObject(), "YesButton", T.yes, "star", {-130, -70}, {220, 90}, S::Accent);
+    Button& no = S::IconButton(card.gameObject(), "NoButton", T.no, "", {130, -70}, {220, 90}, S::Secondary);
+    yes.onClick += [&r] { r.OnFeedBackYesClick(); };
+    no.onClick += [&r] { r.OnFeedBackNo(); };
+
+    // Child 2 of the panel: the rate-us card shown on a yes.
+    const Vector2 fsize{600, 420};
+    Image& fshadow = UI::CreateImage(panel, "FinalRate", Color(0, 0, 0, 0), {}, fsize);
+    Image& fcard = UI::CreateImage(fshadow.gameObject(), "Card", S::Card, {}, fsize, UI::RoundedSprite());
+    fcard.type = Image::Type::Sliced;
+    S::Title(fcard.gameObject(), "Title", T.rateUs, {0, 130}, {540, 70}, 44);
+    RectTransform& stars = UI::CreateRect(fcard.gameObject(), "Stars", {0, 50}, {400, 70});
+    for (int i = 0; i < 5; ++i)
+        if (auto star = S::Icon("star"))
+            UI::CreateImage(stars.gameObject(), "Star" + std::to_string(i), S::Reward, {-160.0f + 80.0f * i, 0},
+                            {64, 64}, star);
+    S::Body(fcard.gameObject(), "Body", T.rateUsBody, {0, -30}, {520, 60}, 26);
+    Button& rateNow = S::IconButton(fcard.gameObject(), "RateUsYes", T.rateNow, "star", {-130, -135}, {230, 86},
+                                    S::Accent);
+    Button& notNow = S::IconButton(fcard.gameObject(), "RateUsNotNow", T.notNow, "", {130, -135}, {230, 86},
+                                   S::Secondary);
+    rateNow.onClick += [&r] { r.RateUsYes(); };
+    notNow.onClick += [&r] { r.RateUsNotNow(); };
+    fshadow.gameObject().SetActive(false);
+    r.FinalRate = &fshadow.gameObject();
+    r.anims = {&card.gameObject(), &q.gameObject(), &yes.gameObject(), &no.gameObject()};
+    panel.SetActive(false);
+    return panel;
+}
+
+GameObject& RateNSharePanel(GameObject& parent) {
+    const Vector2 size{520, 320};
+    Image& card = S::PopupCard(parent, "RateNShare", size);
+    GameObject& panel = PanelOf(card);
+    auto& r = panel.AddComponent<RateNShare>();
+    S::Title(card.gameObject(), "Title", T.rateOrShare, {0, 95}, {460, 70}, 42);
+    Button& rate = S::IconButton(card.gameObject(), "RateButton", T.rate, "star", {-120, -30}, {210, 90}, S::Accent);
+    Button& share = S::IconButton(card.gameObject(), "ShareButton", T.share, "share", {120, -30}, {210, 90},
+                                  S::Secondary);
+    rate.onClick += [&r] { r.RateClick(); };
+    share.onClick += [&r] { r.ShareClick(); };
+    Button& close = CloseButton(card, size);
+    close.onClick += [&r] { r.RateClose(); };
+    r.RateObj = &rate.gameObject();
+    r.ShareObj = &share.gameObject();
+    panel.SetActive(false);
+    return panel;
+}
+
+GameObject& FirstBonusPopup(GameObject& parent) {
+    const Vector2 size{560, 500};
+    Image& card = S::PopupCard(parent, "FirstBonus", size);
+    GameObject& panel = PanelOf(card);
+    auto& f = panel.AddComponent<FirstBonus>();
+    Text& title = S::Title(card.gameObject(), "Title", T.firstTitle, {0, 190}, {500, 70}, 48);
+    Image* gift = nullptr;
+    if (auto g = S::Icon("gift")) gift = &UI::CreateImage(card.gameObject(), "Gift", S::Accent, {0, 75}, {120, 120}, g);
+    Image& pill = UI::CreateImage(card.gameObject(), "Amount", S::Ink, {0, -35}, {260, 70}, UI::RoundedSprite());
+    pill.type = Image::Type::Sliced;
+    if (auto coin = S::Icon("coin")) UI::CreateImage(pill.gameObject(), "Coin", S::Reward, {-90, 0}, {48, 48}, coin);
+    S::Title(pill.gameObject(), "Text", T.firstCash, {20, 0}, {160, 60}, 40, S::Reward);
+    Text& body = S::Body(card.gameObject(), "Body", T.firstBody, {0, -110}, {500, 64}, 22);
+    Button& claim = S::IconButton(card.gameObject(), "ClaimButton", T.claim, "coin", {0, -195}, {260, 84}, S::Accent);
+    claim.onClick += [&f] { f.OnCliaimClick(); };
+    f.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &body.gameObject(), &claim.gameObject()};
+    if (gift) f.anims.insert(f.anims.begin() + 2, &gift->gameObject());
+    panel.SetActive(false);
+    return panel;
+}
+
+GameObject& StarPrompt(GameObject& parent) {
+    const Vector2 size{620, 440};
+    Image& card = S::PopupCard(parent, "RatePopUp", size);
+    GameObject& panel = PanelOf(card);
+    // The prompt's handler wakes with the panel's first activation.
+    auto& p = panel.AddComponent<RatePopUp_Vorlint>();
+    S::Title(card.gameObject(), "Title", T.starTitle, {0, 160}, {560, 70}, 44);
+    S::Body(card.gameObject(), "Body", T.starBody, {0, 100}, {560, 50}, 26);
+    RectTransform& row = UI::CreateRect(card.gameObject(), "Stars", {0, 10}, {520, 100});
+    for (int i = 0; i < 5; ++i) {
+        auto sprite = S::Icon("star");
+        Image& empty = UI::CreateImage(row.gameObject(), std::to_string(i), Color::FromRGBA8(200, 200, 210),
+                                       {-200.0f + 100.0f * i, 0}, {88, 88}, sprite);
+        UI::CreateImage(empty.gameObject(), "Filled", S::Reward, {}, {88, 88}, sprite).raycastTarget = false;
+        auto& b = empty.gameObject().AddComponent<Button>();
+        b.targetGraphic.reset(&empty);
+        empty.gameObject().AddComponent<OnClickRate>();
+        p.Stars.push_back(&empty.gameObject());
+    }
+    GameObject* prompt = &panel;
+    Button& rate = S::IconButton(card.gameObject(), "RateButton", T.rateButton, "star", {0, -110}, {260, 86},
+                                 S::Accent);
+    rate.onClick += [&p, prompt] { p.RateButtonClicked(*prompt); };
+    Button& thanks = S::IconButton(card.gameObject(), "ThankYouButton", T.thankYou, "", {0, -110}, {260, 86},
+                                   S::Good);
+    thanks.onClick += [&p, prompt] { p.ThankYouButtonClicked(*prompt); };
+    rate.gameObject().SetActive(false);
+    thanks.gameObject().SetActive(false);
+    Button& later = S::IconButton(card.gameObject(), "LaterButton", T.later, "", {0, -185}, {200, 60}, S::Secondary);
+    later.onClick += [&p, prompt] { p.CloseButton(*prompt); };
+    p.RateButton = &rate.gameObject();
+    p.ThankYouButton = &thanks.gameObject();
+    p.LaterButton = &later.gameObject();
+    panel.SetActive(false);
+    return panel;
+}
+
+}  // namespace qv::MenuScreens
