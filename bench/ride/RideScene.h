@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "ride/MobileControls.h"

@@ -1,6 +1,6 @@
 #include "ride/DashingObjects.h"
 
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/Random.h"
 #include "ride/UIHandler.h"
 

@@ -1,6 +1,6 @@
 #include "ride/ParacuteCamera.h"
 
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 

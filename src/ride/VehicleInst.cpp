@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "plugin/core/PluginManager.h"
 #include "ride/Audio.h"

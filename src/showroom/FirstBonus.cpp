@@ -3,7 +3,7 @@
 #include "economy/CostsManager.h"
 #include "platform/core/Tween.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "ride/GPGSIds.h"
+#include "plugin/social/GPGSIds.h"
 #include "plugin/core/PluginManager.h"
 #include "showroom/GameSound.h"
 #include "showroom/MenuHandler.h"
@@ -24,7 +24,7 @@ void FirstBonus::OnCliaimClick() {
     CostsManager::AddCash(Cash);
     auto* pm = PluginManager::Instance.get();
     if (pm) pm->ShowToast("200 Cash Added Successfully");
-    if (pm) pm->UnlockAchievment(GPGSIds::achievement_crazy_beginner());
+    if (pm) pm->UnlockAchievment(::GPGSIds::achievement_crazy_beginner);
     if (auto* menu = MenuHandler::instance.get()) menu->MenuHandlerCashUpdate();
     PlayerPrefs::SetInt("FirstBonus", 1);
     gameObject().SetActive(false);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "economy/GameDataHandler.h"
+#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Tween.h"

@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/ThirdPersonMover.h"
+#include "ride/ThirdPersonMover.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
 

@@ -11,7 +11,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Text.h"
-#include "ride/GPGSIds.h"
+#include "plugin/social/GPGSIds.h"
 #include "plugin/core/PluginManager.h"
 #include "showroom/DailyBonus.h"
 #include "showroom/GameSound.h"
@@ -114,14 +114,14 @@ void ThirdPersonController::SetLockText(const std::string& text) {
 void ThirdPersonController::LockCheck(const std::string& S, int form) {
     TimeSpan R;
     LockText::Form f = LockText::Form::Days;
-    if (S == "DashingCar") R = SaveDate::Get_ten_days_ToUnlock();
-    else if (S == "GoKarting") R = SaveDate::Get_sevendays_ToUnlock();
-    else if (S == "JCB") R = SaveDate::Get_threedays_ToUnlock();
+    if (S == "DashingCar") R = SaveDateTimers::Get_ten_days_ToUnlock();
+    else if (S == "GoKarting") R = SaveDateTimers::Get_sevendays_ToUnlock();
+    else if (S == "JCB") R = SaveDateTimers::Get_threedays_ToUnlock();
     if (form == 1) {
-        R = SaveDate::GetHoursToUnlock();
+        R = SaveDateTimers::GetHoursToUnlock();
         f = LockText::Form::Hours;
     } else if (form == 2) {
-        R = SaveDate::GetMinToUnlockTimeDiff();
+        R = SaveDateTimers::GetMinToUnlockTimeDiff();
         f = LockText::Form::Minutes;
     }
     if (LockText::Expired(f, R))
@@ -323,9 +323,9 @@ void ThirdPersonController::VehicliBuyButtonClick() {
     SetActive(PlayButton.get(), true);
     SetActive(Child(Panel(0), 0), false);
     const std::pair<const char*, std::string> kAchievements[] = {
-        {"Toilet", GPGSIds::achievement_candy_pie()},          {"GoKarting", GPGSIds::achievement_lunatic_punk()},
-        {"MarketTrolly", GPGSIds::achievement_schizo()},       {"OfficeChair", GPGSIds::achievement_funny_stuart()},
-        {"Sofa", GPGSIds::achievement_wacky_trickster()},      {"WoodenBody", GPGSIds::achievement_nutty_fruitcake()}};
+        {"Toilet", ::GPGSIds::achievement_candy_pie},          {"GoKarting", ::GPGSIds::achievement_lunatic_punk},
+        {"MarketTrolly", ::GPGSIds::achievement_schizo},       {"OfficeChair", ::GPGSIds::achievement_funny_stuart},
+        {"Sofa", ::GPGSIds::achievement_wacky_trickster},      {"WoodenBody", ::GPGSIds::achievement_nutty_fruitcake}};
     for (const auto& [vehicle, id] : kAchievements)
         if (_selected_Vehicle_name == vehicle)
             if (auto* pm = PluginManager::Instance.get()) pm->UnlockAchievment(id);

@@ -7,7 +7,7 @@
 
 #include "support/TestApp.h"
 #include "platform/core/Engine.h"
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"

@@ -3,7 +3,7 @@
 #include "ShowroomTestSupport.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/ui/Text.h"
-#include "ride/GPGSIds.h"
+#include "plugin/social/GPGSIds.h"
 #include "showroom/FirstBonus.h"
 #include "showroom/MenuHandler.h"
 #include "showroom/SB.h"
@@ -38,7 +38,7 @@ TEST_F(MenuTest, TheFirstRunGiftIsOfferedUntilClaimedAndPaysOnce) {
     EXPECT_EQ(CostsManager::GetAvaliableCash(), 200);
     EXPECT_EQ(Cash(), "200");
     EXPECT_EQ(bridge.toasts, std::vector<std::string>{"200 Cash Added Successfully"});
-    EXPECT_EQ(achievements, std::vector<std::string>{GPGSIds::achievement_crazy_beginner()});
+    EXPECT_EQ(achievements, std::vector<std::string>{::GPGSIds::achievement_crazy_beginner});
     EXPECT_EQ(PlayerPrefs::GetInt("FirstBonus"), 1);
     EXPECT_FALSE(Active("Canvas/FirstBonus"));
     EXPECT_TRUE(Active("Canvas/LanguagePopUp"));

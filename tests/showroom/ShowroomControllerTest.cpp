@@ -5,9 +5,9 @@
 #include "ShowroomTestSupport.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/ThirdPersonMover.h"
+#include "ride/ThirdPersonMover.h"
 #include "platform/ui/Text.h"
-#include "ride/GPGSIds.h"
+#include "plugin/social/GPGSIds.h"
 #include "platform/ui/Text3D.h"
 #include "showroom/ThirdPersonController.h"
 
@@ -160,7 +160,7 @@ TEST_F(ControllerTest, BuyingWithCashUnlocksAndShowsPlay) {
         const char* vehicle;
         int cash;
         std::string achievement;  // "" for none
-    } cases[] = {{"DustBin", 1200, ""}, {"Sofa", 7000, GPGSIds::achievement_wacky_trickster()}};
+    } cases[] = {{"DustBin", 1200, ""}, {"Sofa", 7000, ::GPGSIds::achievement_wacky_trickster}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vehicle);
         PlayerPrefs::DeleteAll();

@@ -12,7 +12,7 @@
 
 #include "economy/CostsManager.h"
 #include "economy/DeviceClock.h"
-#include "economy/GameDataHandler.h"
+#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -53,6 +53,18 @@ inline void RegisterWorldScenes() {
     }
 }
 
+// Keeps the achievements the facade unlocks (no Play Games handler runs in these tests).
+struct AchievementRecorder : PlayGamesSeam {
+    explicit AchievementRecorder(std::vector<std::string>& ids) : unlocked(ids) {}
+    std::vector<std::string>& unlocked;
+    void ShowAcheivments() override {}
+    void ShowLeaderboard() override {}
+    void UnlockAchievment(const std::string& id) override { unlocked.push_back(id); }
+    void PushScoreToLeaderboard(const std::string&, std::int64_t) override {}
+    void GoogleSignIn() override {}
+    void GoogleSignInOnStart() override {}
+};
+
 class ShowroomTest : public ::testing::Test {
 protected:
     using Clock = std::chrono::system_clock;
@@ -61,9 +73,8 @@ protected:
         tzset();
         DeviceClock::SetSource([this] { return now; });
         Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-        NativeBridge::Register(&bridge);
-        PlayGamesSeam::Install({nullptr, nullptr, [this](const std::string& id) { achievements.push_back(id); },
-                                nullptr});
+        bridgeInstalled = ScopedService<NativeBridge>::Install(bridge);
+        gamesInstalled = ScopedService<PlayGamesSeam>::Install(games);
         Application::ResetForTests();
         DailyBonus::PlayerInstFirst = true;
         DailyBonus::count = 1;
@@ -72,8 +83,8 @@ protected:
     void TearDown() override {
         DeviceClock::SetSource(nullptr);
         Reachability::SetOverride(std::nullopt);
-        NativeBridge::Register(nullptr);
-        PlayGamesSeam::Uninstall();
+        bridgeInstalled.Reset();
+        gamesInstalled.Reset();
     }
     // The framework's object as the start scene holds it, without running its start-up.
     PluginManager& Facade() {
@@ -115,6 +126,8 @@ protected:
     TestApp app{1.0 / 128};  // a binary frame time: the talk's waits fall on whole frames
     ShowroomBridge bridge;
     std::vector<std::string> achievements;
+    AchievementRecorder games{achievements};
+    ServiceInstallation bridgeInstalled, gamesInstalled;
     Clock::time_point now = std::chrono::sys_days{std::chrono::year{2024} / 6 / 12} + std::chrono::hours(12);
     PluginManager* pm = nullptr;
     ServerDataHandler* data = nullptr;

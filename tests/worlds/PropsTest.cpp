@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"

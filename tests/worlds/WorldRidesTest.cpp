@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "content/worlds/WorldDefinition.h"
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/storage/PlayerPrefs.h"

@@ -6,7 +6,7 @@
 #include "content/vehicles/VehicleLibrary.h"
 #include "content/worlds/LevelInterface.h"
 #include "content/worlds/PropRegistry.h"
-#include "economy/ThirdPersonController.h"
+#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -14,7 +14,6 @@
 #include "platform/app/AutomationDriver.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/PlatformServices.h"
-#include "platform/app/DesktopBrowser.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Application.h"
