@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
 #include "platform/storage/Settings.h"
+#include "plugin/core/PluginManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -28,6 +29,7 @@ struct ScreenTexts {
     const char* credits = "Credits";
     const char* moreGames = "More Games";
     const char* privacy = "Privacy Policy";
+    const char* promoCode = "Promo Code";
     const char* rateShare = "Rate & Share";
     const char* creditsBody = "A Vorlint game\n\nDesign, code, sound and art\nby the Quorvanta team\n\n"
                               "Fonts: DejaVu\nVoices: eSpeak NG";
@@ -126,29 +128,35 @@ void MenuCharacters(GameObject& parent) {
 }
 
 GameObject& Settings(GameObject& parent) {
-    const Vector2 size{620, 620};
+    const Vector2 size{620, 710};
     Image& card = S::PopupCard(parent, "SettingsBg", size);
     GameObject& panel = PanelOf(card);
     auto& h = panel.AddComponent<SettingsHandler>();
     h.PrivacyPolicyURL = qv::Settings::GetString("SettingsHandler.PrivacyPolicyURL");
-    Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 255}, {500, 70}, 48);
-    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 170}, {240, 60}, 34, S::Ink,
+    Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 300}, {500, 70}, 48);
+    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 215}, {240, 60}, 34, S::Ink,
                                TextAnchor::MiddleLeft);
-    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 170}, {120, 80}, S::Good);
-    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 170}, {120, 80},
+    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 215}, {120, 80}, S::Good);
+    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 215}, {120, 80},
                                 Color::FromRGBA8(170, 170, 180));
     on.onClick += [&h] { h.OnVolumeOnClick(); };
     off.onClick += [&h] { h.OnMuteButtonClick(); };
     h.VolumeOn = &on.gameObject();
     h.VolumeOff = &off.gameObject();
 
-    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 80}, {460, 76},
+    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 125}, {460, 76},
                                     S::Secondary);
-    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -10}, {460, 76},
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, 35}, {460, 76},
                                  S::Secondary);
-    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -100}, {460, 76},
+    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -55}, {460, 76},
                                     S::Secondary);
-    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {0, -190},
+    // The maker's promo-code form (a native dialog with a text field); its answer pays the configured coins.
+    Button& promo = S::IconButton(card.gameObject(), "PromoCodeButton", T.promoCode, "gift", {0, -145}, {460, 76},
+                                  S::Secondary);
+    promo.onClick += [] {
+        if (auto* pm = PluginManager::Instance.get()) pm->ShowPromoPage("Enter PromoCode", "Apply", "Cancel");
+    };
+    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {0, -235},
                                       {460, 76}, S::Reward);
     credits.onClick += [&h] { h.OnCreditsClick(); };
     more.onClick += [&h] { h.MoreGamesClick(); };
@@ -156,7 +164,7 @@ GameObject& Settings(GameObject& parent) {
     Button& close = CloseButton(card, size);
     close.onClick += [&h] { h.HomeClick(); };
     h.anims = {&card.gameObject(), &title.gameObject(), &soundLabel.gameObject(),
-               &credits.gameObject(), &more.gameObject(), &privacy.gameObject(), &rateShare.gameObject()};
+               &credits.gameObject(), &more.gameObject(), &privacy.gameObject(), &promo.gameObject(), &rateShare.gameObject()};
 
     GameObject& rns = RateNSharePanel(panel);
     rateShare.onClick += [&rns] { rns.SetActive(true); };

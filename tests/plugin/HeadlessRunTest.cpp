@@ -136,5 +136,32 @@ TEST(HeadlessRun, HouseAdsOnlineAndOffline) {
     }
 }
 
+TEST(HeadlessRun, NativeBridgeScript) {
+    namespace fs = std::filesystem;
+    const fs::path sample = QUORVANTA_SERVER_SAMPLE_DIR;
+    const fs::path examples = sample / ".." / ".." / "docs" / "examples";
+    TempDir tmp;
+    // The sample configuration with the exit flow that offers the native dialog.
+    fs::copy(sample / "config", tmp.path() / "config", fs::copy_options::recursive);
+    const fs::path doc = tmp.path() / "config" / "com.vorlint.quorvanta.json";
+    nlohmann::json base = nlohmann::json::parse(ReadFile(doc));
+    base["exitPageAdType"] = 0;
+    std::ofstream(doc) << base.dump(2);
+    ServerProcess server({"--config-dir", (tmp.path() / "config").string(), "--files-dir", (sample / "files").string(),
+                          "--db", (tmp.path() / "installs.db").string(), "--log", (tmp.path() / "access.log").string()},
+                         tmp.path() / "stderr.log");
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.Port());
+    std::string out = RunGame("--headless --scene Start --data-dir " + (tmp.path() / "data").string() + " --script " +
+                                  (examples / "native-bridge.jsonl").string() +
+                                  " --set PromotionStartup.loadHouseAds=false --set InternetHandler.timeOut=100000"
+                                  " --set InternetHandler.probeURL=" + url + "/health --set PluginManager.BaseDataURL=" +
+                                  url + "/config/com.vorlint.quorvanta.json --set GameConstants_Vorlint.DATE_TIME_URL=" +
+                                  url + "/time.php --set TrackInstallsHandler.TrackServer=" + url,
+                              tmp.path());
+    server.Stop();
+    EXPECT_NE(out.find(R"("failed":0)"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("message":"Do you want to exit")"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace qv::test

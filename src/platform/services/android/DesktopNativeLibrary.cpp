@@ -180,8 +180,9 @@ public:
         canvas.scaleMode = CanvasScaleMode::ConstantPixelSize;
         canvas.scaleFactor = 1.0f;
 
-        // The toast: a dark pill near the bottom of the screen, as the system draws it.
-        Image& toast = UI::CreateImage(root, "NativeToast", Color(0.20f, 0.20f, 0.21f, 0.92f), {0, 120}, {520, 64},
+        // The toast: a dark pill in the lower third of the screen, as the system draws it (above the game's
+        // own toast panel, which slides up from the bottom edge).
+        Image& toast = UI::CreateImage(root, "NativeToast", Color(0.20f, 0.20f, 0.21f, 0.92f), {0, 230}, {520, 64},
                                        UI::RoundedSprite());
         RectTransform::Of(toast.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
         toast.raycastTarget = false;
@@ -221,8 +222,8 @@ public:
         fieldText_ = &UI::CreateText(field.gameObject(), "Text", "", 26, Color(0.1f, 0.1f, 0.1f),
                                      TextAnchor::MiddleLeft, {0, 0}, {530, 50});
         Color accent(0.0f, 0.59f, 0.53f);
-        no_ = &UI::CreateButton(card.gameObject(), "NoButton", "", {110, -110}, {180, 60}, Color(0.98f, 0.98f, 0.98f));
-        yes_ = &UI::CreateButton(card.gameObject(), "YesButton", "", {225, -110}, {160, 60}, Color(0.98f, 0.98f, 0.98f));
+        no_ = &UI::CreateButton(card.gameObject(), "NoButton", "", {50, -110}, {220, 60}, Color(0.98f, 0.98f, 0.98f));
+        yes_ = &UI::CreateButton(card.gameObject(), "YesButton", "", {215, -110}, {180, 60}, Color(0.98f, 0.98f, 0.98f));
         for (Button* b : {no_.get(), yes_.get()})
             if (auto* label = b->GetComponentInChildren<Text>(true)) {
                 label->color = accent;
