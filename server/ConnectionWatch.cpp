@@ -63,7 +63,8 @@ std::vector<Socket> ConnectedSockets(int port) {
         if (::getsockname(s.fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
             !ToEndpoint(local, s.local) || s.local.port != port)
             continue;
-        if (::getpeername(s.fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0 || !ToEndpoint(peer, s.peer))
+        if (::getpeername(s.fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0 ||
+            !ToEndpoint(peer, s.peer))
             continue;
         out.push_back(std::move(s));
     }
@@ -76,7 +77,8 @@ std::vector<Socket> ConnectedSockets(int port) {
 bool RequestWaiting(int fd) {
     char buffer[16 * 1024];
     auto n = ::recv(fd, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT);
-    return n > 0 && std::string_view(buffer, static_cast<std::size_t>(n)).find("\r\n\r\n") != std::string_view::npos;
+    return n > 0 &&
+           std::string_view(buffer, static_cast<std::size_t>(n)).find("\r\n\r\n") != std::string_view::npos;
 }
 
 ino_t InodeOf(int fd) {
@@ -182,8 +184,8 @@ void ConnectionWatch::Run() {
         }
         for (auto it = connections_.begin(); it != connections_.end();) {
             // Entries made by a request before any look carry no inode yet; they are kept one round.
-            bool gone = it->second.inode != 0 ? it->second.seen != generation_
-                                               : it->second.seen + 1 < generation_;
+            bool gone =
+                it->second.inode != 0 ? it->second.seen != generation_ : it->second.seen + 1 < generation_;
             if (it->second.inode == 0 && it->second.seen == 0) it->second.seen = generation_;
             if (gone)
                 it = connections_.erase(it);

@@ -11,7 +11,8 @@ bool IsToken(const nlohmann::json& v, std::size_t maxLength) {
     const auto& s = v.get_ref<const std::string&>();
     if (s.empty() || s.size() > maxLength) return false;
     for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_'))
             return false;
     return true;
 }
@@ -35,7 +36,8 @@ std::optional<EventBatch> EventBatch::Parse(const std::string& body, std::string
     if (tooDeep) return error = "nested too deeply", std::nullopt;
     if (!j.is_object()) return error = "not a JSON object", std::nullopt;
     EventBatch batch;
-    if (!IsToken(j.value("install", nlohmann::json()), 64)) return error = "install is not an identifier", std::nullopt;
+    if (!IsToken(j.value("install", nlohmann::json()), 64))
+        return error = "install is not an identifier", std::nullopt;
     batch.install = j["install"].get<std::string>();
     const auto& events = j.value("events", nlohmann::json());
     if (!events.is_array() || events.empty() || events.size() > kMaxEvents)
@@ -43,8 +45,10 @@ std::optional<EventBatch> EventBatch::Parse(const std::string& body, std::string
     for (const auto& e : events) {
         if (!e.is_object()) return error = "an event is not an object", std::nullopt;
         EventStore::Event event;
-        if (!IsToken(e.value("id", nlohmann::json()), 64)) return error = "an event id is not an identifier", std::nullopt;
-        if (!IsToken(e.value("name", nlohmann::json()), 100)) return error = "an event name is not a name", std::nullopt;
+        if (!IsToken(e.value("id", nlohmann::json()), 64))
+            return error = "an event id is not an identifier", std::nullopt;
+        if (!IsToken(e.value("name", nlohmann::json()), 100))
+            return error = "an event name is not a name", std::nullopt;
         const auto& service = e.value("service", nlohmann::json());
         if (!service.is_string() || !IsService(service.get<std::string>()))
             return error = "unknown service", std::nullopt;

@@ -37,7 +37,8 @@ struct Statement {
 };
 
 void Bind(sqlite3* db, sqlite3_stmt* s, int index, const std::string& text) {
-    if (sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         throw Error(db, "binding an event");
 }
 
@@ -56,7 +57,9 @@ EventStore::EventStore(const std::filesystem::path& file) {
     Exec(db_, kSchema);
 }
 
-EventStore::~EventStore() { sqlite3_close(db_); }
+EventStore::~EventStore() {
+    sqlite3_close(db_);
+}
 
 EventStore::Stored EventStore::Store(const std::string& install, const std::vector<Event>& events) {
     std::lock_guard lock(mutex_);
@@ -64,10 +67,11 @@ EventStore::Stored EventStore::Store(const std::string& install, const std::vect
     Exec(db_, "BEGIN IMMEDIATE");
     try {
         Statement insert;
-        if (sqlite3_prepare_v2(db_,
-                               "INSERT OR IGNORE INTO analytics_events (install, id, service, name, params, made,"
-                               " received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))",
-                               -1, &insert.stmt, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(
+                db_,
+                "INSERT OR IGNORE INTO analytics_events (install, id, service, name, params, made,"
+                " received) VALUES (?1, ?2, ?3, ?4, ?5, ?6, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))",
+                -1, &insert.stmt, nullptr) != SQLITE_OK)
             throw Error(db_, "preparing an event");
         for (const Event& e : events) {
             sqlite3_reset(insert.stmt);
@@ -95,12 +99,14 @@ std::map<std::string, std::map<std::string, std::int64_t>> EventStore::Summary()
     std::lock_guard lock(mutex_);
     std::map<std::string, std::map<std::string, std::int64_t>> out;
     Statement s;
-    if (sqlite3_prepare_v2(db_, "SELECT service, name, count(*) FROM analytics_events GROUP BY service, name", -1,
-                           &s.stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, "SELECT service, name, count(*) FROM analytics_events GROUP BY service, name",
+                           -1, &s.stmt, nullptr) != SQLITE_OK)
         throw Error(db_, "reading the events");
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-        auto text = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, c))); };
+        auto text = [&](int c) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, c)));
+        };
         out[text(0)][text(1)] = sqlite3_column_int64(s.stmt, 2);
     }
     if (rc != SQLITE_DONE) throw Error(db_, "reading the events");

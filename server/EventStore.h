@@ -20,7 +20,7 @@ public:
         std::string id;
         std::string service;  // "firebase", "facebook", "gameanalytics", "appsflyer"
         std::string name;
-        std::string params;   // the service's own parameters, as JSON text
+        std::string params;     // the service's own parameters, as JSON text
         std::int64_t time = 0;  // when the game made it (Unix milliseconds)
     };
     struct Stored {

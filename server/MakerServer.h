@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "server/AccessLog.h"
-#include "server/EventStore.h"
 #include "server/ConnectionWatch.h"
+#include "server/EventStore.h"
 #include "server/InstallCountStore.h"
 #include "server/PlayGamesStore.h"
 #include "server/SafeFileResolver.h"

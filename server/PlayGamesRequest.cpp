@@ -38,12 +38,14 @@ bool IsDisplayName(const std::string& s) {
 bool PlayGamesRequest::IsToken(const std::string& s, std::size_t maxLength) {
     if (s.empty() || s.size() > maxLength) return false;
     for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_'))
             return false;
     return true;
 }
 
-std::optional<PlayGamesRequest> PlayGamesRequest::Parse(Kind kind, const std::string& body, std::string& error) {
+std::optional<PlayGamesRequest> PlayGamesRequest::Parse(Kind kind, const std::string& body,
+                                                        std::string& error) {
     if (body.size() > kMaxBodyBytes) return error = "body too large", std::nullopt;
     // Every body is one flat object; deeper input is refused unbuilt.
     bool tooDeep = false;
@@ -92,7 +94,8 @@ std::optional<PlayGamesRequest> PlayGamesRequest::Parse(Kind kind, const std::st
         case Kind::List:
             break;
         case Kind::Score: {
-            if (!TokenField(j, "leaderboard", 64, r.id)) return error = "leaderboard is not an identifier", std::nullopt;
+            if (!TokenField(j, "leaderboard", 64, r.id))
+                return error = "leaderboard is not an identifier", std::nullopt;
             auto s = j.find("score");
             if (s == j.end() || !s->is_number_integer() || s->get<std::int64_t>() < 0)
                 return error = "score must be a whole number of 0 or more", std::nullopt;

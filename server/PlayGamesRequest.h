@@ -19,14 +19,14 @@ struct PlayGamesRequest {
 
     std::string player;
     std::string key;
-    std::string name;         // Player: display name
-    std::string id;           // Progress, Increment: achievement; Score: leaderboard
-    double progress = 0;      // Progress: 0 to 100
-    std::int64_t steps = 0;   // Increment: 1 to kMaxSteps
-    std::int64_t score = 0;   // Score: 0 or more
-    std::string save;         // Open, Commit: the saved game's name
-    std::int64_t version = 0; // Commit: the version the data was based on (0: none yet)
-    std::string data;         // Commit: printable ASCII text
+    std::string name;          // Player: display name
+    std::string id;            // Progress, Increment: achievement; Score: leaderboard
+    double progress = 0;       // Progress: 0 to 100
+    std::int64_t steps = 0;    // Increment: 1 to kMaxSteps
+    std::int64_t score = 0;    // Score: 0 or more
+    std::string save;          // Open, Commit: the saved game's name
+    std::int64_t version = 0;  // Commit: the version the data was based on (0: none yet)
+    std::string data;          // Commit: printable ASCII text
 
     // The request, or nothing with `error` saying what is wrong.
     static std::optional<PlayGamesRequest> Parse(Kind kind, const std::string& body, std::string& error);

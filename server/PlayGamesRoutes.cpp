@@ -38,7 +38,8 @@ void MakerServer::PlayGamesRoutes() {
             if (!playGames_) return Text(res, 404, "no play games store");
             std::string error;
             auto request = PlayGamesRequest::Parse(kind, req.body, error);
-            if (!request) return Text(res, req.body.size() > PlayGamesRequest::kMaxBodyBytes ? 413 : 400, error);
+            if (!request)
+                return Text(res, req.body.size() > PlayGamesRequest::kMaxBodyBytes ? 413 : 400, error);
             try {
                 // A sign-in registers the account; every other request needs it registered with this key.
                 auto auth = kind == Kind::Player
@@ -57,18 +58,20 @@ void MakerServer::PlayGamesRoutes() {
     route("/playgames/players", Kind::Player, [](const PlayGamesRequest& r, httplib::Response& res) {
         Json(res, 200, {{"player", r.player}, {"name", r.name}});
     });
-    route("/playgames/achievements/progress", Kind::Progress, [this](const PlayGamesRequest& r, httplib::Response& res) {
-        Json(res, 200, AchievementJson(playGames_->ReportProgress(r.player, r.id, r.progress)));
-    });
+    route("/playgames/achievements/progress", Kind::Progress,
+          [this](const PlayGamesRequest& r, httplib::Response& res) {
+              Json(res, 200, AchievementJson(playGames_->ReportProgress(r.player, r.id, r.progress)));
+          });
     route("/playgames/achievements/increment", Kind::Increment,
           [this](const PlayGamesRequest& r, httplib::Response& res) {
               Json(res, 200, AchievementJson(playGames_->Increment(r.player, r.id, r.steps)));
           });
-    route("/playgames/achievements/list", Kind::List, [this](const PlayGamesRequest& r, httplib::Response& res) {
-        json list = json::array();
-        for (const auto& a : playGames_->Achievements(r.player)) list.push_back(AchievementJson(a));
-        Json(res, 200, {{"achievements", list}});
-    });
+    route("/playgames/achievements/list", Kind::List,
+          [this](const PlayGamesRequest& r, httplib::Response& res) {
+              json list = json::array();
+              for (const auto& a : playGames_->Achievements(r.player)) list.push_back(AchievementJson(a));
+              Json(res, 200, {{"achievements", list}});
+          });
     route("/playgames/scores", Kind::Score, [this](const PlayGamesRequest& r, httplib::Response& res) {
         Json(res, 200, {{"leaderboard", r.id}, {"best", playGames_->ReportScore(r.player, r.id, r.score)}});
     });
@@ -79,10 +82,12 @@ void MakerServer::PlayGamesRoutes() {
     route("/playgames/saves/commit", Kind::Commit, [this](const PlayGamesRequest& r, httplib::Response& res) {
         auto c = playGames_->CommitSave(r.player, r.save, r.version, r.data);
         // 409: another device saved a newer version since this one was opened; that one stays.
-        Json(res, c.committed ? 200 : 409, {{"save", r.save}, {"version", c.version}, {"committed", c.committed}});
+        Json(res, c.committed ? 200 : 409,
+             {{"save", r.save}, {"version", c.version}, {"committed", c.committed}});
     });
 
-    http_.Get(R"(/playgames/leaderboards/([^/]*))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_.Get(R"(/playgames/leaderboards/([^/]*))", [this](const httplib::Request& req,
+                                                           httplib::Response& res) {
         if (!playGames_) return Text(res, 404, "no play games store");
         const std::string id = req.matches[1];
         if (!PlayGamesRequest::IsToken(id, 64)) return Text(res, 400, "leaderboard is not an identifier");

@@ -130,7 +130,9 @@ PlayGamesStore::PlayGamesStore(const std::filesystem::path& file) {
     Exec(db_, kSchema);
 }
 
-PlayGamesStore::~PlayGamesStore() { sqlite3_close(db_); }
+PlayGamesStore::~PlayGamesStore() {
+    sqlite3_close(db_);
+}
 
 PlayGamesStore::Auth PlayGamesStore::Authenticate(const std::string& player, const std::string& key,
                                                   const std::string& name) {
@@ -141,7 +143,10 @@ PlayGamesStore::Auth PlayGamesStore::Authenticate(const std::string& player, con
     read.Text(1, player);
     if (read.Row()) {
         if (read.ColText(0) != hash) return Auth::WrongKey;
-        Statement(db_, "UPDATE pg_players SET name = ?2 WHERE player = ?1").Text(1, player).Text(2, name).Run();
+        Statement(db_, "UPDATE pg_players SET name = ?2 WHERE player = ?1")
+            .Text(1, player)
+            .Text(2, name)
+            .Run();
     } else {
         Statement(db_,
                   "INSERT INTO pg_players (player, key_hash, name, created)"
@@ -209,7 +214,8 @@ std::int64_t PlayGamesStore::ReportScore(const std::string& player, const std::s
                                          std::int64_t score) {
     std::lock_guard lock(mutex_);
     Transaction t(db_);
-    // seq orders equal scores: a new best takes the next number, so whoever reached a score first ranks first.
+    // seq orders equal scores: a new best takes the next number, so whoever reached a score first ranks
+    // first.
     Statement(db_,
               "INSERT INTO pg_scores (leaderboard, player, score, seq) VALUES (?1, ?2, ?3,"
               " (SELECT coalesce(max(seq), 0) + 1 FROM pg_scores))"
@@ -226,7 +232,8 @@ std::int64_t PlayGamesStore::ReportScore(const std::string& player, const std::s
     return best;
 }
 
-std::vector<PlayGamesStore::Score> PlayGamesStore::Leaderboard(const std::string& leaderboard, int limit) const {
+std::vector<PlayGamesStore::Score> PlayGamesStore::Leaderboard(const std::string& leaderboard,
+                                                               int limit) const {
     std::lock_guard lock(mutex_);
     Statement s(db_,
                 "SELECT p.name, s.score FROM pg_scores s JOIN pg_players p ON p.player = s.player"
@@ -265,9 +272,10 @@ PlayGamesStore::Commit PlayGamesStore::CommitSave(const std::string& player, con
             .Text(3, data)
             .Run();
     } else {
-        Statement(db_,
-                  "UPDATE pg_saves SET previous_version = version, previous_data = data, version = version + 1,"
-                  " data = ?3, saved = strftime('%Y-%m-%dT%H:%M:%SZ', 'now') WHERE player = ?1 AND name = ?2")
+        Statement(
+            db_,
+            "UPDATE pg_saves SET previous_version = version, previous_data = data, version = version + 1,"
+            " data = ?3, saved = strftime('%Y-%m-%dT%H:%M:%SZ', 'now') WHERE player = ?1 AND name = ?2")
             .Text(1, player)
             .Text(2, name)
             .Text(3, data)

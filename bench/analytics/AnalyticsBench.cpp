@@ -32,10 +32,11 @@ BENCHMARK(BM_QueueAnalyticsEvent);
 void BM_BareAppendToAFile(benchmark::State& state) {
     fs::path file = Folder() / "events.jsonl";
     std::FILE* f = std::fopen(file.c_str(), "a");
-    const std::string line =
-        nlohmann::json{{"service", "appsflyer"}, {"name", "Menu_Page"}, {"params", {{"eventValues", {{"Menu_Page", "Vorlint"}}}}}}
-            .dump() +
-        "\n";
+    const std::string line = nlohmann::json{{"service", "appsflyer"},
+                                            {"name", "Menu_Page"},
+                                            {"params", {{"eventValues", {{"Menu_Page", "Vorlint"}}}}}}
+                                 .dump() +
+                             "\n";
     for (auto _ : state) {
         std::fwrite(line.data(), 1, line.size(), f);
         std::fflush(f);

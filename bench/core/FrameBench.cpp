@@ -18,7 +18,8 @@ constexpr int kObjects = 1000;
 
 void BM_EngineFrame1000Updates(benchmark::State& state) {
     qv::HeadlessRunner runner;
-    for (int i = 0; i < kObjects; ++i) qv::GameObject::Create("Spinner" + std::to_string(i)).AddComponent<Spinner>();
+    for (int i = 0; i < kObjects; ++i)
+        qv::GameObject::Create("Spinner" + std::to_string(i)).AddComponent<Spinner>();
     runner.Frame();
     for (auto _ : state) runner.Frame();
     state.SetItemsProcessed(state.iterations() * kObjects);

@@ -106,8 +106,10 @@ public:
             for (auto& entry : bySize) {
                 std::printf("  %ld components %.3f ms", entry.first, entry.second);
                 if (prev && prev->second > 0) {
-                    double doublings = std::log2(static_cast<double>(entry.first) / static_cast<double>(prev->first));
-                    std::printf(" (x%.2f per doubling)", std::pow(entry.second / prev->second, 1.0 / doublings));
+                    double doublings =
+                        std::log2(static_cast<double>(entry.first) / static_cast<double>(prev->first));
+                    std::printf(" (x%.2f per doubling)",
+                                std::pow(entry.second / prev->second, 1.0 / doublings));
                 }
                 prev = &entry;
             }

@@ -43,7 +43,8 @@ struct Screen {
         for (int i = 0; i < kTexts; ++i) {
             GameObject& object = GameObject::Create("Text" + std::to_string(i));
             Text& text = object.AddComponent<Text>();
-            object.AddComponent<Localization::UITextObserver>().key = keys[static_cast<size_t>(i) % keys.size()];
+            object.AddComponent<Localization::UITextObserver>().key =
+                keys[static_cast<size_t>(i) % keys.size()];
             texts.push_back(&text);
         }
         runner.Frame();

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "content/PromotionPrefabs.h"
-#include "plugin/core/GameDataHandler.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/promotion/GifAdLoadingHandler.h"
 #include "plugin/promotion/GifAdShowingHandler.h"
 #include "plugin/promotion/SliderMenuAdHandler.h"

@@ -8,21 +8,20 @@
 // `--gl es` draws on an OpenGL ES 3.0 context. Run under `xvfb-run -a -s "-screen 0 1920x1920x24"` for
 // Mesa's software renderer; LP_NUM_THREADS=2 limits its rasteriser threads (bench/render/run.sh runs both).
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/WindowRunner.h"
-#include "platform/storage/DataPath.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -32,6 +31,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
@@ -202,8 +202,8 @@ void Print(const char* name, const Result& r, const RenderStats* s, double cpuMs
     std::printf("%-22s: median %7.2f ms, mean %7.2f ms, best %7.2f ms", name, r.medianMs, r.meanMs, r.bestMs);
     if (cpuMsPerFrame >= 0) std::printf(", CPU %7.2f ms", cpuMsPerFrame);
     if (s)
-        std::printf("  (%d draws, %d in view, %d culled, %d shadow casters, %d partly shadowed)", s->drawCalls,
-                    s->instances, s->culled, s->shadowCasters, s->partlyShadowed);
+        std::printf("  (%d draws, %d in view, %d culled, %d shadow casters, %d partly shadowed)",
+                    s->drawCalls, s->instances, s->culled, s->shadowCasters, s->partlyShadowed);
     std::printf("\n");
 }
 }  // namespace
@@ -259,7 +259,8 @@ int main(int argc, char** argv) {
 
     window.engine().LoadSceneNow("Demo");
     std::vector<Case> demo;
-    for (ShadowQuality q : {ShadowQuality::High, ShadowQuality::Medium, ShadowQuality::Low, ShadowQuality::Off})
+    for (ShadowQuality q :
+         {ShadowQuality::High, ShadowQuality::Medium, ShadowQuality::Low, ShadowQuality::Off})
         demo.push_back({RenderQuality::Name(q), [&renderer, q] { renderer.SetShadowQuality(q); }, {}, {}});
     RunInTurns(window, demo, frames);
     for (Case& c : demo)
@@ -268,17 +269,19 @@ int main(int argc, char** argv) {
     double r1 = many[0].result().medianMs / many[1].result().medianMs;
     double r2 = demo[0].result().medianMs / demo[3].result().medianMs;
     std::printf("ratio   : primitives / merged mesh = %.2f (target <= 3)  %s\n", r1, r1 <= 3 ? "ok" : "OVER");
-    std::printf("ratio   : Demo shadows high / off = %.2f (target <= 1.3)  %s\n", r2, r2 <= 1.3 ? "ok" : "OVER");
+    std::printf("ratio   : Demo shadows high / off = %.2f (target <= 1.3)  %s\n", r2,
+                r2 <= 1.3 ? "ok" : "OVER");
     for (int t = 1; t < 3; ++t)
         std::printf("ratio   : Demo shadows %s / off = %.2f\n", demo[t].name,
                     demo[t].result().medianMs / demo[3].result().medianMs);
     // CPU time counts the work whatever else the machine is doing (a shared machine stretches wall time).
-    std::printf("CPU     : primitives / merged mesh = %.2f, Demo high / off = %.2f, medium / off = %.2f, "
-                "low / off = %.2f\n",
-                (many[0].cpuMs / many[0].ms.size()) / (many[1].cpuMs / many[1].ms.size()),
-                (demo[0].cpuMs / demo[0].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()),
-                (demo[1].cpuMs / demo[1].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()),
-                (demo[2].cpuMs / demo[2].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()));
+    std::printf(
+        "CPU     : primitives / merged mesh = %.2f, Demo high / off = %.2f, medium / off = %.2f, "
+        "low / off = %.2f\n",
+        (many[0].cpuMs / many[0].ms.size()) / (many[1].cpuMs / many[1].ms.size()),
+        (demo[0].cpuMs / demo[0].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()),
+        (demo[1].cpuMs / demo[1].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()),
+        (demo[2].cpuMs / demo[2].ms.size()) / (demo[3].cpuMs / demo[3].ms.size()));
     PlayerPrefs::Close();
     std::filesystem::remove_all(data);
     return 0;

@@ -2,7 +2,6 @@
 // component's update (ride controller, cameras, controls, props), next to the bare physics step of the same
 // scene in the same run. Items per second is frames (or steps) per second.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,8 +53,12 @@ void Measure(benchmark::State& state, bool wholeFrame) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_BarePhysicsStep(benchmark::State& state) { Measure(state, false); }
-void BM_RideFrame(benchmark::State& state) { Measure(state, true); }
+void BM_BarePhysicsStep(benchmark::State& state) {
+    Measure(state, false);
+}
+void BM_RideFrame(benchmark::State& state) {
+    Measure(state, true);
+}
 
 BENCHMARK(BM_BarePhysicsStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RideFrame)->Unit(benchmark::kMicrosecond);
@@ -64,7 +67,8 @@ BENCHMARK(BM_RideFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // A throwaway data folder: the ride reads and writes preferences.
-    const std::string dir = std::filesystem::temp_directory_path() / ("quorvanta-ride-bench-" + std::to_string(getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("quorvanta-ride-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     qv::DataPath::SetPersistentDataPath(dir);
     qv::PlayerPrefs::Open(dir);

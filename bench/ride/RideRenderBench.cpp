@@ -55,7 +55,8 @@ struct Window {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    const std::string dir = std::filesystem::temp_directory_path() / ("quorvanta-ride-render-" + std::to_string(getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("quorvanta-ride-render-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     DataPath::SetPersistentDataPath(dir);
     PlayerPrefs::Open(dir);
@@ -70,8 +71,8 @@ int main(int argc, char** argv) {
         }
         headless = Measure(frames, [&] { h.Frame(1.0 / 50); });
     }
-    std::printf("headless  : ride frame on Beach, %d frames: mean %.2f ms, best %.2f ms\n", frames, headless.meanMs,
-                headless.minMs);
+    std::printf("headless  : ride frame on Beach, %d frames: mean %.2f ms, best %.2f ms\n", frames,
+                headless.meanMs, headless.minMs);
 
     WindowRunner window;
     WindowRunner::Options o;

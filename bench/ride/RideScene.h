@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "ride/MobileControls.h"
 #include "ride/PlayerMove.h"
+#include "showroom/ThirdPersonController.h"
 
 namespace qv::bench {
 

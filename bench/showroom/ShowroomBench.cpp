@@ -97,10 +97,11 @@ int main(int argc, char** argv) {
     } else {
         Result emptyD = Drawn(window, false, warmup, frames);
         Result fullD = Drawn(window, true, warmup, frames);
-        std::printf("rendered : %dx%d on \"%s\": empty hall %.2f ms (best %.2f), 22 vehicles %.2f ms (best %.2f), "
-                    "ratio %.2f\n",
-                    window.drawableWidth(), window.drawableHeight(), window.glRenderer().c_str(), emptyD.meanMs,
-                    emptyD.minMs, fullD.meanMs, fullD.minMs, fullD.meanMs / emptyD.meanMs);
+        std::printf(
+            "rendered : %dx%d on \"%s\": empty hall %.2f ms (best %.2f), 22 vehicles %.2f ms (best %.2f), "
+            "ratio %.2f\n",
+            window.drawableWidth(), window.drawableHeight(), window.glRenderer().c_str(), emptyD.meanMs,
+            emptyD.minMs, fullD.meanMs, fullD.minMs, fullD.meanMs / emptyD.meanMs);
     }
     PlayerPrefs::Close();
     std::error_code ec;

@@ -45,7 +45,9 @@ struct Case {
     bool props;
 };
 
-void Prepare(const Case& c) { Settings::Override("WorldBuilder.props", c.props ? "true" : "false"); }
+void Prepare(const Case& c) {
+    Settings::Override("WorldBuilder.props", c.props ? "true" : "false");
+}
 
 Result Headless(const Case& c, int warmup, int frames) {
     Prepare(c);
@@ -119,10 +121,11 @@ int main(int argc, char** argv) {
     }
     if (ok) {
         std::printf("renderer        : %s\n", renderer.c_str());
-        std::printf("ratio           : world / Demo drawn = %.2f (at most 1 keeps the world as fast as the Demo)\n",
-                    drawn[1].meanMs / drawn[0].meanMs);
-        std::printf("props cost      : %.2f ms a drawn frame, %.2f ms headless\n", drawn[1].meanMs - drawn[2].meanMs,
-                    headless[1].meanMs - headless[2].meanMs);
+        std::printf(
+            "ratio           : world / Demo drawn = %.2f (at most 1 keeps the world as fast as the Demo)\n",
+            drawn[1].meanMs / drawn[0].meanMs);
+        std::printf("props cost      : %.2f ms a drawn frame, %.2f ms headless\n",
+                    drawn[1].meanMs - drawn[2].meanMs, headless[1].meanMs - headless[2].meanMs);
     } else {
         std::printf("drawn           : skipped (%s)\n", renderer.c_str());
     }

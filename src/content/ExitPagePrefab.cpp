@@ -15,12 +15,13 @@ ExitGamePage& BuildExitGamePage(GameObject& canvasRoot) {
     const Color ink = Color::FromRGBA8(30, 36, 58);
     Image& dim = UI::CreatePanel(canvasRoot, "ExitGamePage", Color(0.02f, 0.03f, 0.08f, 0.8f));
     GameObject& page = dim.gameObject();
-    Image& card = UI::CreateImage(page, "Card", Color(0.97f, 0.97f, 0.99f), {0, 0}, {900, 600}, UI::RoundedSprite());
-    UI::CreateText(card.gameObject(), "Title", "Do you want to exit", 40, ink, TextAnchor::MiddleCenter, {0, 250},
-                   {820, 60});
+    Image& card =
+        UI::CreateImage(page, "Card", Color(0.97f, 0.97f, 0.99f), {0, 0}, {900, 600}, UI::RoundedSprite());
+    UI::CreateText(card.gameObject(), "Title", "Do you want to exit", 40, ink, TextAnchor::MiddleCenter,
+                   {0, 250}, {820, 60});
     // The advertised game: its picture when it has loaded, else its colours and the product line.
-    Image& picture = UI::CreateImage(card.gameObject(), "ExitTexture", Color::FromRGBA8(52, 108, 170), {0, 20},
-                                     {800, 360}, UI::RoundedSprite());
+    Image& picture = UI::CreateImage(card.gameObject(), "ExitTexture", Color::FromRGBA8(52, 108, 170),
+                                     {0, 20}, {800, 360}, UI::RoundedSprite());
     UI::CreateText(picture.gameObject(), "Caption", "More games by " + Application::companyName, 40,
                    Color::white(), TextAnchor::MiddleCenter, {0, 0}, {760, 80});
     Button& install = UI::CreateButton(card.gameObject(), "InstallButton", "Install", {0, -230}, {240, 80},
@@ -31,10 +32,18 @@ ExitGamePage& BuildExitGamePage(GameObject& canvasRoot) {
     auto& exit = page.AddComponent<ExitGamePage>();
     exit.exitTexture = &picture;
     Ref<ExitGamePage> self(exit);
-    install.onClick += [self] { if (auto* p = self.get()) p->openExitgameURL(); };
-    picture.gameObject().AddComponent<Button>().onClick += [self] { if (auto* p = self.get()) p->openExitgameURL(); };
-    stay.onClick += [self] { if (auto* p = self.get()) p->cancleQuit(); };
-    quit.onClick += [self] { if (auto* p = self.get()) p->onExitPage(); };
+    install.onClick += [self] {
+        if (auto* p = self.get()) p->openExitgameURL();
+    };
+    picture.gameObject().AddComponent<Button>().onClick += [self] {
+        if (auto* p = self.get()) p->openExitgameURL();
+    };
+    stay.onClick += [self] {
+        if (auto* p = self.get()) p->cancleQuit();
+    };
+    quit.onClick += [self] {
+        if (auto* p = self.get()) p->onExitPage();
+    };
     page.SetActive(false);
     return exit;
 }

@@ -1,9 +1,8 @@
 #include "content/LevelInterface.h"
 
-#include "localization/Localize.h"
-
 #include <string>
 
+#include "localization/Localize.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -32,7 +31,8 @@ const Color kDim(0.05f, 0.07f, 0.15f, 0.62f);
 
 Text& Title(GameObject& parent, const std::string& name, const std::string& text, Vector2 pos, int size = 64,
             Color color = kInk) {
-    Text& t = UI::CreateText(parent, name, text, size, color, TextAnchor::MiddleCenter, pos, {760, size + 24.0f});
+    Text& t =
+        UI::CreateText(parent, name, text, size, color, TextAnchor::MiddleCenter, pos, {760, size + 24.0f});
     t.fontStyle = FontStyle::Bold;
     Localization::Localize(t);
     return t;
@@ -41,8 +41,8 @@ Text& Title(GameObject& parent, const std::string& name, const std::string& text
 // A rounded, thick-bordered button with a drop shadow and a bold label.
 Button& Btn(GameObject& parent, const std::string& name, const std::string& label, Vector2 pos, Vector2 size,
             Color color, int fontSize = 30, Vector2 anchor = {0.5f, 0.5f}) {
-    Image& shadow =
-        UI::CreateImage(parent, name + "Shadow", Color(0, 0, 0, 0.25f), pos + Vector2{4, -6}, size, UI::RoundedSprite());
+    Image& shadow = UI::CreateImage(parent, name + "Shadow", Color(0, 0, 0, 0.25f), pos + Vector2{4, -6},
+                                    size, UI::RoundedSprite());
     RectTransform::Of(shadow.gameObject()).SetAnchors(anchor, anchor);
     Button& b = UI::CreateButton(parent, name, label, pos, size, color);
     RectTransform::Of(b.gameObject()).SetAnchors(anchor, anchor);
@@ -66,8 +66,8 @@ Image& Card(GameObject& panel, Vector2 size) {
 Text& ValueRow(GameObject& card, const std::string& name, const std::string& caption, Vector2 pos,
                std::vector<Ref<GameObject>>& anims) {
     RectTransform& row = UI::CreateRect(card, name, pos, {600, 60});
-    Localization::Localize(
-        UI::CreateText(row.gameObject(), "Caption", caption, 32, kInk, TextAnchor::MiddleRight, {-150, 0}, {340, 56}));
+    Localization::Localize(UI::CreateText(row.gameObject(), "Caption", caption, 32, kInk,
+                                          TextAnchor::MiddleRight, {-150, 0}, {340, 56}));
     UI::CreateImage(row.gameObject(), "Coin", kReward, {50, 0}, {40, 40}, UI::CircleSprite());
     Text& value = UI::CreateText(row.gameObject(), "Value", "0", 40, Color::FromRGBA8(214, 130, 20),
                                  TextAnchor::MiddleLeft, {205, 0}, {230, 56});
@@ -130,8 +130,8 @@ UIHandler& BuildLevelInterface(Scene& scene) {
         int size = i == 1 ? 130 : 108;
         UI::CreateText(stars.gameObject(), "StarSlot" + std::to_string(i + 1), "\xE2\x98\x85", size,
                        Color::FromRGBA8(200, 200, 210), TextAnchor::MiddleCenter, pos, {160, 150});
-        Text& star = UI::CreateText(stars.gameObject(), "Star" + std::to_string(i + 1), "\xE2\x98\x85", size, kReward,
-                                    TextAnchor::MiddleCenter, pos, {160, 150});
+        Text& star = UI::CreateText(stars.gameObject(), "Star" + std::to_string(i + 1), "\xE2\x98\x85", size,
+                                    kReward, TextAnchor::MiddleCenter, pos, {160, 150});
         star.gameObject().AddComponent<StarsScr>();
         star.gameObject().SetActive(false);
         *slots[i] = &star.gameObject();
@@ -140,8 +140,10 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     lc.RewardCashText = &ValueRow(lcc, "Reward", "Reward", {0, 60}, lc.anims);
     lc.TotalCash = &ValueRow(lcc, "Total", "Total cash", {0, -5}, lc.anims);
     RectTransform& lcButtons = UI::CreateRect(lcc, "Buttons", {0, -110}, {900, 100});
-    Button& lcDouble = Btn(lcButtons.gameObject(), "DoubleRewardButton", "2x Reward", {-300, 0}, {260, 88}, kReward);
-    Button& lcFree = Btn(lcButtons.gameObject(), "FreeCashButton", "Free Cash +500", {0, 0}, {260, 88}, kReward, 26);
+    Button& lcDouble =
+        Btn(lcButtons.gameObject(), "DoubleRewardButton", "2x Reward", {-300, 0}, {260, 88}, kReward);
+    Button& lcFree =
+        Btn(lcButtons.gameObject(), "FreeCashButton", "Free Cash +500", {0, 0}, {260, 88}, kReward, 26);
     Button& lcHome = Btn(lcButtons.gameObject(), "HomeButton", "Home", {300, 0}, {260, 88}, kGrey);
     lc.anims.emplace_back(&lcButtons.gameObject());
     SmallRow lcSmall = SmallButtons(lcc, -200, lc.anims);
@@ -164,8 +166,8 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Image& cCard = Card(congrats.gameObject(), {760, 460});
     cp.anims.emplace_back(&Title(cCard.gameObject(), "Title", "Congratulations!", {0, 150}, 60).gameObject());
     Text& cText = UI::CreateText(cCard.gameObject(), "Message",
-                                 "Your first stunt is done! Pick another ride and throw yourself again.", 32, kInk,
-                                 TextAnchor::MiddleCenter, {0, 30}, {660, 130});
+                                 "Your first stunt is done! Pick another ride and throw yourself again.", 32,
+                                 kInk, TextAnchor::MiddleCenter, {0, 30}, {660, 130});
     Localization::Localize(cText);
     cp.anims.emplace_back(&cText.gameObject());
     Button& letsGo = Btn(cCard.gameObject(), "LetsGoButton", "Let's Go", {0, -130}, {320, 96}, kAccent, 38);
@@ -181,16 +183,18 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Image& taCard = Card(taPanel.gameObject(), {960, 620});
     GameObject& tac = taCard.gameObject();
     ta.anims.emplace_back(&Title(tac, "Title", "Try Again!", {0, 240}, 60).gameObject());
-    Text& taText = UI::CreateText(tac, "Message", "Safe under the parachute, but no stunt!", 30,
-                                  kInk, TextAnchor::MiddleCenter, {0, 150}, {820, 60});
+    Text& taText = UI::CreateText(tac, "Message", "Safe under the parachute, but no stunt!", 30, kInk,
+                                  TextAnchor::MiddleCenter, {0, 150}, {820, 60});
     Localization::Localize(taText);
     ta.anims.emplace_back(&taText.gameObject());
     Text& taReward = ValueRow(tac, "Reward", "Reward", {0, 75}, ta.anims);
     taReward.text = "100";
     ta.TotalCash = &ValueRow(tac, "Total", "Total cash", {0, 10}, ta.anims);
     RectTransform& taButtons = UI::CreateRect(tac, "Buttons", {0, -95}, {900, 100});
-    Button& taDouble = Btn(taButtons.gameObject(), "DoubleRewardButton", "2x Reward", {-300, 0}, {260, 88}, kReward);
-    Button& taFree = Btn(taButtons.gameObject(), "FreeCashButton", "Free Cash +500", {0, 0}, {260, 88}, kReward, 26);
+    Button& taDouble =
+        Btn(taButtons.gameObject(), "DoubleRewardButton", "2x Reward", {-300, 0}, {260, 88}, kReward);
+    Button& taFree =
+        Btn(taButtons.gameObject(), "FreeCashButton", "Free Cash +500", {0, 0}, {260, 88}, kReward, 26);
     Button& taHome = Btn(taButtons.gameObject(), "HomeButton", "Home", {300, 0}, {260, 88}, kGrey);
     ta.anims.emplace_back(&taButtons.gameObject());
     SmallRow taSmall = SmallButtons(tac, -185, ta.anims);
@@ -213,12 +217,11 @@ UIHandler& BuildLevelInterface(Scene& scene) {
         Image& p = UI::CreatePanel(root, name, kDim);
         Image& c = Card(p.gameObject(), {700, 400});
         Title(c.gameObject(), "Title", title, {0, 120}, 52);
-        Localization::Localize(
-            UI::CreateText(c.gameObject(), "Message", message, 30, kInk, TextAnchor::MiddleCenter, {0, 20}, {600, 100}));
+        Localization::Localize(UI::CreateText(c.gameObject(), "Message", message, 30, kInk,
+                                              TextAnchor::MiddleCenter, {0, 20}, {600, 100}));
         GameObject* self = &p.gameObject();
-        Btn(c.gameObject(), "CloseButton", "Later", {0, -120}, {260, 80}, kGrey).onClick += [self] {
-            self->SetActive(false);
-        };
+        Btn(c.gameObject(), "CloseButton", "Later", {0, -120}, {260, 80}, kGrey).onClick +=
+            [self] { self->SetActive(false); };
         p.gameObject().SetActive(false);
         return Ref<GameObject>(&p.gameObject());
     };

@@ -2,9 +2,8 @@
 // leaderboard and sign-in; the first-run bonus, the settings, credits, store and rate screens, the star
 // prompt, and the free-vehicle popup with its five countdowns.
 #include "content/MenuScreens.h"
-#include "content/ScreenStyle.h"
 #include "content/PromotionPrefabs.h"
-#include "ride/Audio.h"
+#include "content/ScreenStyle.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -15,11 +14,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "ride/Audio.h"
 #include "showroom/FirstBonus.h"
-#include "showroom/SaveDate.h"
 #include "showroom/MenuHandler.h"
 #include "showroom/MenuManager.h"
 #include "showroom/Rate.h"
+#include "showroom/SaveDate.h"
 #include "showroom/SettingsHandler.h"
 #include "showroom/StoreHandler.h"
 
@@ -70,12 +70,14 @@ void BuildMenuScene(Scene& scene) {
 
     // The row of secondary buttons along the bottom.
     RectTransform& bottom = UI::CreateRect(root, "BottomBar", {0, 90}, {700, 110}, {0.5f, 0}, {0.5f, 0});
-    Button& settings = S::IconButton(bottom.gameObject(), "SettingsButton", "", "gear", {-255, 0}, {110, 100},
-                                     S::Secondary);
+    Button& settings =
+        S::IconButton(bottom.gameObject(), "SettingsButton", "", "gear", {-255, 0}, {110, 100}, S::Secondary);
     settings.onClick += [&handler] { handler.SettingsClick(); };
-    Button& store = S::IconButton(bottom.gameObject(), "StoreButton", "", "cart", {-85, 0}, {110, 100}, S::Good);
+    Button& store =
+        S::IconButton(bottom.gameObject(), "StoreButton", "", "cart", {-85, 0}, {110, 100}, S::Good);
     store.onClick += [&handler] { handler.StoreClick(); };
-    Button& rate = S::IconButton(bottom.gameObject(), "RateButton", "", "star", {85, 0}, {110, 100}, S::Reward);
+    Button& rate =
+        S::IconButton(bottom.gameObject(), "RateButton", "", "star", {85, 0}, {110, 100}, S::Reward);
     rate.onClick += [&handler] { handler.MenuRate(); };
     // The more-games spot: the store's publisher page today; the cross-promotion fills the slider beside it.
     Button& more = S::IconButton(bottom.gameObject(), "MoreGamesButton", "", "games", {255, 0}, {110, 100},
@@ -84,9 +86,11 @@ void BuildMenuScene(Scene& scene) {
 
     // Play Games: achievements, leaderboard and sign-in, down the left edge.
     RectTransform& side = UI::CreateRect(root, "PlayGames", {80, 40}, {110, 360}, {0, 0.5f}, {0, 0.5f});
-    Button& ach = S::IconButton(side.gameObject(), "AchievementsButton", "", "trophy", {0, 120}, {96, 96}, S::Secondary);
+    Button& ach = S::IconButton(side.gameObject(), "AchievementsButton", "", "trophy", {0, 120}, {96, 96},
+                                S::Secondary);
     ach.onClick += [&handler] { handler.AcheivementsClick(); };
-    Button& lb = S::IconButton(side.gameObject(), "LeaderboardButton", "", "leaderboard", {0, 0}, {96, 96}, S::Secondary);
+    Button& lb = S::IconButton(side.gameObject(), "LeaderboardButton", "", "leaderboard", {0, 0}, {96, 96},
+                               S::Secondary);
     lb.onClick += [&handler] { handler.LeaderBoardClick(); };
     Button& gplus = S::IconButton(side.gameObject(), "GoogleSignInButton", "", "gplus", {0, -120}, {96, 96},
                                   Color::FromRGBA8(219, 68, 55));
@@ -94,18 +98,20 @@ void BuildMenuScene(Scene& scene) {
 
     // The free-vehicle popup's button and its badge, at the right edge.
     auto& saveDate = root.AddComponent<SaveDate>();
-    Button& free = S::IconButton(root, "FreeVehicleButton", T.freeVehicles, "clock", {0, 225}, {340, 84},
-                                 S::Good);
+    Button& free =
+        S::IconButton(root, "FreeVehicleButton", T.freeVehicles, "clock", {0, 225}, {340, 84}, S::Good);
     RectTransform::Of(free.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
-    Image& badge = UI::CreateImage(free.gameObject(), "ExclamationMark", Color::FromRGBA8(226, 60, 60), {160, 36},
-                                   {44, 44}, UI::CircleSprite());
+    Image& badge = UI::CreateImage(free.gameObject(), "ExclamationMark", Color::FromRGBA8(226, 60, 60),
+                                   {160, 36}, {44, 44}, UI::CircleSprite());
     S::Title(badge.gameObject(), "Text", "!", {0, 0}, {44, 44}, 30, Color::white());
     badge.gameObject().SetActive(false);
     free.onClick += [&saveDate] { saveDate.FreeVehicle_open(); };
 
     // The spots the language pop-up and the mini more-games slider fill.
-    GameObject& language = UI::CreateRect(root, "LanguagePopUp", {-150, -140}, {250, 70}, {1, 1}, {1, 1}).gameObject();
-    GameObject& slider = UI::CreateRect(root, "MiniMoreGames", {200, 220}, {360, 120}, {0, 0}, {0, 0}).gameObject();
+    GameObject& language =
+        UI::CreateRect(root, "LanguagePopUp", {-150, -140}, {250, 70}, {1, 1}, {1, 1}).gameObject();
+    GameObject& slider =
+        UI::CreateRect(root, "MiniMoreGames", {200, 220}, {360, 120}, {0, 0}, {0, 0}).gameObject();
 
     Image& loading = UI::CreatePanel(root, "Loading", Color(0.05f, 0.07f, 0.14f, 0.9f));
     S::Title(loading.gameObject(), "LoadingText", T.loading, {0, 0}, {600, 80}, 48, Color::white());
@@ -116,7 +122,8 @@ void BuildMenuScene(Scene& scene) {
     GameObject& popup = card.gameObject().transform().parent()->gameObject();
     S::Title(card.gameObject(), "Heading", T.vehiclesHeading, {0, 245}, {700, 70}, 44);
     void (SaveDate::*claims[])() = {&SaveDate::ToiletVehicle_Claimed, &SaveDate::Skartboard_Claimed,
-                                    &SaveDate::Jcb_Claimed, &SaveDate::GoKart_Claimed, &SaveDate::Dashcar_Claimed};
+                                    &SaveDate::Jcb_Claimed, &SaveDate::GoKart_Claimed,
+                                    &SaveDate::Dashcar_Claimed};
     for (int slot = 0; slot < static_cast<int>(SaveDate::Timers.size()); ++slot) {
         float y = 150.0f - 85.0f * static_cast<float>(slot);
         const char* vehicle = SaveDate::Timers[slot].vehicle;
@@ -124,11 +131,13 @@ void BuildMenuScene(Scene& scene) {
         S::Body(row.gameObject(), "Name", vehicle, {-290, 0}, {240, 60}, 30, S::Ink, TextAnchor::MiddleLeft);
         saveDate._timerDispplay_txt.emplace_back(
             S::Body(row.gameObject(), "Timer", "", {35, 0}, {400, 60}, 30, S::Ink));
-        Button& claim = S::IconButton(row.gameObject(), "ClaimButton", T.claim, "", {335, 0}, {150, 60}, S::Accent);
+        Button& claim =
+            S::IconButton(row.gameObject(), "ClaimButton", T.claim, "", {335, 0}, {150, 60}, S::Accent);
         auto handlerFn = claims[slot];
         claim.onClick += [&saveDate, handlerFn] { (saveDate.*handlerFn)(); };
     }
-    Button& back = S::IconButton(card.gameObject(), "BackButton", T.back, "", {0, -255}, {200, 64}, S::Secondary);
+    Button& back =
+        S::IconButton(card.gameObject(), "BackButton", T.back, "", {0, -255}, {200, 64}, S::Secondary);
     back.onClick += [&saveDate] { saveDate.backBtn(); };
     popup.SetActive(false);
 

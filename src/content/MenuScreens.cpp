@@ -7,12 +7,12 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
 #include "platform/storage/Settings.h"
-#include "plugin/core/PluginManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "plugin/core/PluginManager.h"
 #include "showroom/FirstBonus.h"
 #include "showroom/Rate.h"
 #include "showroom/SettingsHandler.h"
@@ -31,8 +31,9 @@ struct ScreenTexts {
     const char* privacy = "Privacy Policy";
     const char* promoCode = "Promo Code";
     const char* rateShare = "Rate & Share";
-    const char* creditsBody = "A Vorlint game\n\nDesign, code, sound and art\nby the Quorvanta team\n\n"
-                              "Fonts: DejaVu\nVoices: eSpeak NG";
+    const char* creditsBody =
+        "A Vorlint game\n\nDesign, code, sound and art\nby the Quorvanta team\n\n"
+        "Fonts: DejaVu\nVoices: eSpeak NG";
     const char* close = "Close";
     const char* store = "Store";
     const char* balance = "Your balance";
@@ -60,11 +61,13 @@ struct ScreenTexts {
     const char* later = "Later";
 } const T;
 
-GameObject& PanelOf(Image& card) { return card.gameObject().transform().parent()->gameObject(); }
+GameObject& PanelOf(Image& card) {
+    return card.gameObject().transform().parent()->gameObject();
+}
 
 Button& CloseButton(Image& card, Vector2 size) {
-    return S::IconButton(card.gameObject(), "CloseButton", "", "close", {size.x / 2 - 36, size.y / 2 - 36}, {64, 64},
-                         Color::FromRGBA8(226, 72, 72));
+    return S::IconButton(card.gameObject(), "CloseButton", "", "close", {size.x / 2 - 36, size.y / 2 - 36},
+                         {64, 64}, Color::FromRGBA8(226, 72, 72));
 }
 }  // namespace
 
@@ -77,8 +80,8 @@ void Backdrop(GameObject& parent) {
     const Vector2 clouds[] = {{-500, 150}, {500, 90}, {-330, 40}, {380, 210}};
     int i = 0;
     for (Vector2 c : clouds) {
-        Image& cloud = UI::CreateImage(back, "Cloud" + std::to_string(i++), Color(1, 1, 1, 0.55f), c, {220, 70},
-                                       UI::RoundedSprite());
+        Image& cloud = UI::CreateImage(back, "Cloud" + std::to_string(i++), Color(1, 1, 1, 0.55f), c,
+                                       {220, 70}, UI::RoundedSprite());
         cloud.raycastTarget = false;
     }
     Image& ground = UI::CreateImage(back, "Ground", Color::FromRGBA8(84, 170, 92));
@@ -96,7 +99,8 @@ GameObject& Character(GameObject& parent, const std::string& name, Vector2 at, C
                       float period, void (MenuCharaExpr::*callOut)()) {
     RectTransform& root = UI::CreateRect(parent, name, at, {110, 200}, {1, 0}, {1, 0});
     GameObject& figure = UI::CreateRect(root.gameObject(), "Figure", {}, {110, 200}).gameObject();
-    UI::CreateImage(figure, "Shadow", Color(0, 0, 0, 0.25f), {0, -98}, {90, 18}, UI::CircleSprite()).raycastTarget = false;
+    UI::CreateImage(figure, "Shadow", Color(0, 0, 0, 0.25f), {0, -98}, {90, 18}, UI::CircleSprite())
+        .raycastTarget = false;
     UI::CreateImage(figure, "Body", outfit, {0, -35}, {74, 120}, UI::RoundedSprite()).raycastTarget = false;
     UI::CreateImage(figure, "Head", Color::FromRGBA8(246, 204, 168), {0, 52}, {72, 72}, UI::CircleSprite())
         .raycastTarget = false;
@@ -121,8 +125,8 @@ GameObject& Character(GameObject& parent, const std::string& name, Vector2 at, C
 }  // namespace
 
 void MenuCharacters(GameObject& parent) {
-    Character(parent, "Rose", {-230, 390}, Color::FromRGBA8(236, 84, 140), Color::FromRGBA8(240, 190, 80), 7.0f,
-              &MenuCharaExpr::UWillBePaid);
+    Character(parent, "Rose", {-230, 390}, Color::FromRGBA8(236, 84, 140), Color::FromRGBA8(240, 190, 80),
+              7.0f, &MenuCharaExpr::UWillBePaid);
     Character(parent, "Max", {-110, 385}, Color::FromRGBA8(60, 150, 220), Color::FromRGBA8(60, 40, 30), 9.0f,
               &MenuCharaExpr::Huhuhu);
 }
@@ -144,15 +148,15 @@ GameObject& Settings(GameObject& parent) {
     h.VolumeOn = &on.gameObject();
     h.VolumeOff = &off.gameObject();
 
-    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 125}, {460, 76},
-                                    S::Secondary);
-    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, 35}, {460, 76},
-                                 S::Secondary);
-    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -55}, {460, 76},
-                                    S::Secondary);
+    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 125},
+                                    {460, 76}, S::Secondary);
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, 35},
+                                 {460, 76}, S::Secondary);
+    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -55},
+                                    {460, 76}, S::Secondary);
     // The maker's promo-code form (a native dialog with a text field); its answer pays the configured coins.
-    Button& promo = S::IconButton(card.gameObject(), "PromoCodeButton", T.promoCode, "gift", {0, -145}, {460, 76},
-                                  S::Secondary);
+    Button& promo = S::IconButton(card.gameObject(), "PromoCodeButton", T.promoCode, "gift", {0, -145},
+                                  {460, 76}, S::Secondary);
     promo.onClick += [] {
         if (auto* pm = PluginManager::Instance.get()) pm->ShowPromoPage("Enter PromoCode", "Apply", "Cancel");
     };
@@ -163,8 +167,8 @@ GameObject& Settings(GameObject& parent) {
     privacy.onClick += [&h] { h.OnPromoCodeClick(); };
     Button& close = CloseButton(card, size);
     close.onClick += [&h] { h.HomeClick(); };
-    h.anims = {&card.gameObject(), &title.gameObject(), &soundLabel.gameObject(),
-               &credits.gameObject(), &more.gameObject(), &privacy.gameObject(), &promo.gameObject(), &rateShare.gameObject()};
+    h.anims = {&card.gameObject(), &title.gameObject(),   &soundLabel.gameObject(), &credits.gameObject(),
+               &more.gameObject(), &privacy.gameObject(), &promo.gameObject(),      &rateShare.gameObject()};
 
     GameObject& rns = RateNSharePanel(panel);
     rateShare.onClick += [&rns] { rns.SetActive(true); };
@@ -193,26 +197,29 @@ GameObject& Store(GameObject& parent) {
     auto& h = panel.AddComponent<StoreHandler>();
     Text& title = S::Title(card.gameObject(), "Title", T.store, {0, 205}, {500, 70}, 48);
     Text& label = S::Body(card.gameObject(), "BalanceLabel", T.balance, {0, 135}, {500, 50}, 28);
-    Image& pill = UI::CreateImage(card.gameObject(), "Balance", S::Ink, {0, 70}, {300, 74}, UI::RoundedSprite());
+    Image& pill =
+        UI::CreateImage(card.gameObject(), "Balance", S::Ink, {0, 70}, {300, 74}, UI::RoundedSprite());
     pill.type = Image::Type::Sliced;
-    if (auto coin = S::Icon("coin")) UI::CreateImage(pill.gameObject(), "Coin", S::Reward, {-110, 0}, {52, 52}, coin);
+    if (auto coin = S::Icon("coin"))
+        UI::CreateImage(pill.gameObject(), "Coin", S::Reward, {-110, 0}, {52, 52}, coin);
     Text& total = S::Title(pill.gameObject(), "TotalText", "0", {24, 0}, {200, 64}, 40, S::Reward);
     h.TotalText = &total;
 
-    Image& offer = UI::CreateImage(card.gameObject(), "FreeCashOffer", Color::FromRGBA8(255, 238, 200), {0, -60},
-                                   {520, 150}, UI::RoundedSprite());
+    Image& offer = UI::CreateImage(card.gameObject(), "FreeCashOffer", Color::FromRGBA8(255, 238, 200),
+                                   {0, -60}, {520, 150}, UI::RoundedSprite());
     offer.type = Image::Type::Sliced;
     S::Title(offer.gameObject(), "Title", T.freeCash, {-90, 35}, {300, 50}, 34, S::Ink);
     S::Body(offer.gameObject(), "Body", T.freeCashBody, {-90, -25}, {320, 60}, 22, S::Ink);
-    Button& watch = S::IconButton(offer.gameObject(), "FreeCashButton", T.watch, "video", {160, 0}, {180, 90},
-                                  S::Accent);
+    Button& watch =
+        S::IconButton(offer.gameObject(), "FreeCashButton", T.watch, "video", {160, 0}, {180, 90}, S::Accent);
     watch.onClick += [&h] { h.OnFreCashClick(); };
-    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -195}, {300, 70},
-                                 S::Secondary);
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, -195},
+                                 {300, 70}, S::Secondary);
     more.onClick += [&h] { h.OnMoreGamesClick(); };
     Button& close = CloseButton(card, size);
     close.onClick += [&h] { h.StoreBack(); };
-    h.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &offer.gameObject(), &more.gameObject()};
+    h.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &offer.gameObject(),
+               &more.gameObject()};
     (void)label;
     panel.SetActive(false);
     return panel;
@@ -224,7 +231,8 @@ GameObject& RatePanel(GameObject& parent) {
     GameObject& panel = PanelOf(card);
     auto& r = panel.AddComponent<Rate>();
     Text& q = S::Title(card.gameObject(), "Question", T.enjoy, {0, 80}, {540, 130}, 40);
-    Button& yes = S::IconButton(card.gameObject(), "YesButton", T.yes, "star", {-130, -70}, {220, 90}, S::Accent);
+    Button& yes =
+        S::IconButton(card.gameObject(), "YesButton", T.yes, "star", {-130, -70}, {220, 90}, S::Accent);
     Button& no = S::IconButton(card.gameObject(), "NoButton", T.no, "", {130, -70}, {220, 90}, S::Secondary);
     yes.onClick += [&r] { r.OnFeedBackYesClick(); };
     no.onClick += [&r] { r.OnFeedBackNo(); };
@@ -238,13 +246,13 @@ GameObject& RatePanel(GameObject& parent) {
     RectTransform& stars = UI::CreateRect(fcard.gameObject(), "Stars", {0, 50}, {400, 70});
     for (int i = 0; i < 5; ++i)
         if (auto star = S::Icon("star"))
-            UI::CreateImage(stars.gameObject(), "Star" + std::to_string(i), S::Reward, {-160.0f + 80.0f * i, 0},
-                            {64, 64}, star);
+            UI::CreateImage(stars.gameObject(), "Star" + std::to_string(i), S::Reward,
+                            {-160.0f + 80.0f * i, 0}, {64, 64}, star);
     S::Body(fcard.gameObject(), "Body", T.rateUsBody, {0, -30}, {520, 60}, 26);
-    Button& rateNow = S::IconButton(fcard.gameObject(), "RateUsYes", T.rateNow, "star", {-130, -135}, {230, 86},
-                                    S::Accent);
-    Button& notNow = S::IconButton(fcard.gameObject(), "RateUsNotNow", T.notNow, "", {130, -135}, {230, 86},
-                                   S::Secondary);
+    Button& rateNow =
+        S::IconButton(fcard.gameObject(), "RateUsYes", T.rateNow, "star", {-130, -135}, {230, 86}, S::Accent);
+    Button& notNow =
+        S::IconButton(fcard.gameObject(), "RateUsNotNow", T.notNow, "", {130, -135}, {230, 86}, S::Secondary);
     rateNow.onClick += [&r] { r.RateUsYes(); };
     notNow.onClick += [&r] { r.RateUsNotNow(); };
     fshadow.gameObject().SetActive(false);
@@ -260,7 +268,8 @@ GameObject& RateNSharePanel(GameObject& parent) {
     GameObject& panel = PanelOf(card);
     auto& r = panel.AddComponent<RateNShare>();
     S::Title(card.gameObject(), "Title", T.rateOrShare, {0, 95}, {460, 70}, 42);
-    Button& rate = S::IconButton(card.gameObject(), "RateButton", T.rate, "star", {-120, -30}, {210, 90}, S::Accent);
+    Button& rate =
+        S::IconButton(card.gameObject(), "RateButton", T.rate, "star", {-120, -30}, {210, 90}, S::Accent);
     Button& share = S::IconButton(card.gameObject(), "ShareButton", T.share, "share", {120, -30}, {210, 90},
                                   S::Secondary);
     rate.onClick += [&r] { r.RateClick(); };
@@ -280,15 +289,20 @@ GameObject& FirstBonusPopup(GameObject& parent) {
     auto& f = panel.AddComponent<FirstBonus>();
     Text& title = S::Title(card.gameObject(), "Title", T.firstTitle, {0, 190}, {500, 70}, 48);
     Image* gift = nullptr;
-    if (auto g = S::Icon("gift")) gift = &UI::CreateImage(card.gameObject(), "Gift", S::Accent, {0, 75}, {120, 120}, g);
-    Image& pill = UI::CreateImage(card.gameObject(), "Amount", S::Ink, {0, -35}, {260, 70}, UI::RoundedSprite());
+    if (auto g = S::Icon("gift"))
+        gift = &UI::CreateImage(card.gameObject(), "Gift", S::Accent, {0, 75}, {120, 120}, g);
+    Image& pill =
+        UI::CreateImage(card.gameObject(), "Amount", S::Ink, {0, -35}, {260, 70}, UI::RoundedSprite());
     pill.type = Image::Type::Sliced;
-    if (auto coin = S::Icon("coin")) UI::CreateImage(pill.gameObject(), "Coin", S::Reward, {-90, 0}, {48, 48}, coin);
+    if (auto coin = S::Icon("coin"))
+        UI::CreateImage(pill.gameObject(), "Coin", S::Reward, {-90, 0}, {48, 48}, coin);
     S::Title(pill.gameObject(), "Text", T.firstCash, {20, 0}, {160, 60}, 40, S::Reward);
     Text& body = S::Body(card.gameObject(), "Body", T.firstBody, {0, -110}, {500, 64}, 22);
-    Button& claim = S::IconButton(card.gameObject(), "ClaimButton", T.claim, "coin", {0, -195}, {260, 84}, S::Accent);
+    Button& claim =
+        S::IconButton(card.gameObject(), "ClaimButton", T.claim, "coin", {0, -195}, {260, 84}, S::Accent);
     claim.onClick += [&f] { f.OnCliaimClick(); };
-    f.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &body.gameObject(), &claim.gameObject()};
+    f.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &body.gameObject(),
+               &claim.gameObject()};
     if (gift) f.anims.insert(f.anims.begin() + 2, &gift->gameObject());
     panel.SetActive(false);
     return panel;
@@ -314,15 +328,16 @@ GameObject& StarPrompt(GameObject& parent) {
         p.Stars.push_back(&empty.gameObject());
     }
     GameObject* prompt = &panel;
-    Button& rate = S::IconButton(card.gameObject(), "RateButton", T.rateButton, "star", {0, -110}, {260, 86},
-                                 S::Accent);
+    Button& rate =
+        S::IconButton(card.gameObject(), "RateButton", T.rateButton, "star", {0, -110}, {260, 86}, S::Accent);
     rate.onClick += [&p, prompt] { p.RateButtonClicked(*prompt); };
-    Button& thanks = S::IconButton(card.gameObject(), "ThankYouButton", T.thankYou, "", {0, -110}, {260, 86},
-                                   S::Good);
+    Button& thanks =
+        S::IconButton(card.gameObject(), "ThankYouButton", T.thankYou, "", {0, -110}, {260, 86}, S::Good);
     thanks.onClick += [&p, prompt] { p.ThankYouButtonClicked(*prompt); };
     rate.gameObject().SetActive(false);
     thanks.gameObject().SetActive(false);
-    Button& later = S::IconButton(card.gameObject(), "LaterButton", T.later, "", {0, -185}, {200, 60}, S::Secondary);
+    Button& later =
+        S::IconButton(card.gameObject(), "LaterButton", T.later, "", {0, -185}, {200, 60}, S::Secondary);
     later.onClick += [&p, prompt] { p.CloseButton(*prompt); };
     p.RateButton = &rate.gameObject();
     p.ThankYouButton = &thanks.gameObject();

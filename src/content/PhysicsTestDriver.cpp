@@ -9,8 +9,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Ragdoll.h"
 #include "platform/physics/Rigidbody.h"
-#include "ride/ThirdPersonCamera.h"
 #include "platform/physics/WheelCollider.h"
+#include "ride/ThirdPersonCamera.h"
 
 namespace qv {
 

@@ -1,9 +1,8 @@
 #include "content/RagdollPrefab.h"
 
-#include "content/vehicles/RiderFigure.h"
-
 #include <cmath>
 
+#include "content/vehicles/RiderFigure.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -108,7 +107,8 @@ void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody,
     Hinge(fore, armBody, {0, 1, 0}, side < 0 ? -3.0f : -90.0f,
           side < 0 ? 90.0f : 3.0f);  // the hand goes forward
     Visual(scene, arm.transform(), Mesh::Capsule(0.05f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
-    Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
+    Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.shirt, {0.15f * side, 0, 0},
+           {0, 0, 90});
     Visual(scene, fore.transform(), Mesh::Sphere(0.07f, 10, 8), look.skin, {0.31f * side, 0, 0});
 }
 }  // namespace
@@ -147,9 +147,12 @@ GameObject& RagdollPrefab::Build(Scene& scene) {
     Visual(scene, spine.transform(), Mesh::Box(chest.size), look.shirt, chest.center);
     // A big head in a helmet, like the seated figure.
     Visual(scene, head.transform(), Mesh::Sphere(0.17f, 16, 12), look.skin, skull.center);
-    Visual(scene, head.transform(), Mesh::Sphere(0.19f, 16, 12), look.helmet, skull.center + Vector3{0, 0.05f, -0.03f});
-    Visual(scene, head.transform(), Mesh::Box({0.05f, 0.05f, 0.4f}), look.stripe, skull.center + Vector3{0, 0.22f, -0.02f});
-    Visual(scene, head.transform(), Mesh::Box({0.26f, 0.07f, 0.06f}), look.visor, skull.center + Vector3{0, 0.05f, 0.16f});
+    Visual(scene, head.transform(), Mesh::Sphere(0.19f, 16, 12), look.helmet,
+           skull.center + Vector3{0, 0.05f, -0.03f});
+    Visual(scene, head.transform(), Mesh::Box({0.05f, 0.05f, 0.4f}), look.stripe,
+           skull.center + Vector3{0, 0.22f, -0.02f});
+    Visual(scene, head.transform(), Mesh::Box({0.26f, 0.07f, 0.06f}), look.visor,
+           skull.center + Vector3{0, 0.05f, 0.16f});
     return root;
 }
 

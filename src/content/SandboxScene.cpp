@@ -4,5 +4,6 @@
 #include "platform/core/SceneManager.h"
 
 namespace {
-qv::SceneRegistration sandbox("Sandbox", 100, [](qv::Scene& scene) { scene.CreateGameObject("Main Camera"); });
+qv::SceneRegistration sandbox("Sandbox", 100,
+                              [](qv::Scene& scene) { scene.CreateGameObject("Main Camera"); });
 }

@@ -27,7 +27,9 @@ std::shared_ptr<Sprite> Icon(const std::string& name) {
 }
 
 namespace {
-Color Darker(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
+Color Darker(Color c, float k) {
+    return Color(c.r * k, c.g * k, c.b * k, c.a);
+}
 }  // namespace
 
 Button& IconButton(GameObject& parent, const std::string& name, const std::string& label,
@@ -47,7 +49,8 @@ Button& IconButton(GameObject& parent, const std::string& name, const std::strin
     if (!icon.empty()) {
         if (auto sprite = Icon(icon)) {
             Vector2 at = hasLabel ? Vector2{-size.x / 2 + size.y * 0.5f, 0} : Vector2{};
-            Image& img = UI::CreateImage(face.gameObject(), "Icon", Color::white(), at, {iconSize, iconSize}, sprite);
+            Image& img =
+                UI::CreateImage(face.gameObject(), "Icon", Color::white(), at, {iconSize, iconSize}, sprite);
             img.raycastTarget = false;
         }
     }

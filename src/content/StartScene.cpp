@@ -2,8 +2,8 @@
 // across every scene load. Its start-up ends by loading the scene named by "PluginManager.NextScene".
 #include <nlohmann/json.hpp>
 
-#include "localization/Localize.h"
 #include "content/ExitPagePrefab.h"
+#include "localization/Localize.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,6 +18,12 @@
 #include "platform/ui/UI.h"
 #include "plugin/ads/AdmobHandler_Vorlint.h"
 #include "plugin/ads/AppOpenAdManager.h"
+#include "plugin/analytics/AnalyticsHandler_Vorlint.h"
+#include "plugin/analytics/AppsFlyerHandler.h"
+#include "plugin/analytics/CrashlyticsHandler_Vorlint.h"
+#include "plugin/analytics/FirebaseAnalyticsHandler_Vorlint.h"
+#include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
+#include "plugin/analytics/OneSignalHandler_Vorlint.h"
 #include "plugin/core/GameDataHandler.h"
 #include "plugin/core/InternetHandler.h"
 #include "plugin/core/MainThread.h"
@@ -28,16 +34,10 @@
 #include "plugin/native/BridgeManager_Vorlint.h"
 #include "plugin/native/StackManager.h"
 #include "plugin/native/VorlintLibHandler_Vorlint.h"
-#include "plugin/analytics/AnalyticsHandler_Vorlint.h"
-#include "plugin/analytics/AppsFlyerHandler.h"
-#include "plugin/analytics/CrashlyticsHandler_Vorlint.h"
-#include "plugin/analytics/FirebaseAnalyticsHandler_Vorlint.h"
-#include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
-#include "plugin/analytics/OneSignalHandler_Vorlint.h"
-#include "plugin/social/FacebookHandler_Vorlint.h"
 #include "plugin/promotion/GifAdLoadingHandler.h"
 #include "plugin/promotion/PromotionStartup.h"
 #include "plugin/promotion/VorlintAdHandler_Vorlint.h"
+#include "plugin/social/FacebookHandler_Vorlint.h"
 #include "plugin/social/GooglePlayGamesHandler.h"
 
 namespace {
@@ -64,8 +64,8 @@ void BuildStartScene(Scene& scene) {
     Canvas& splash = UI::CreateCanvas(scene, "SplashCanvas", 0);
     UI::CreateText(splash.gameObject(), "Title", Application::productName, 96, Color::FromRGBA8(255, 206, 84),
                    TextAnchor::MiddleCenter, {0, 40}, {900, 140});
-    Text& loading = UI::CreateText(splash.gameObject(), "Loading", "Loading...", 32, Color(0.85f, 0.88f, 0.95f),
-                                   TextAnchor::MiddleCenter, {0, -80}, {600, 60});
+    Text& loading = UI::CreateText(splash.gameObject(), "Loading", "Loading...", 32,
+                                   Color(0.85f, 0.88f, 0.95f), TextAnchor::MiddleCenter, {0, -80}, {600, 60});
     // The language table is read once here and followed by every screen after it.
     Localization::EnsureLanguageObjects(scene);
     Localization::Localize(loading);
@@ -114,7 +114,8 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<GameAnalytics_Handler_Vorlint>();
     go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
     go.AddComponent<CrashlyticsHandler_Vorlint>();
-    go.AddComponent<OneSignalHandler_Vorlint>().OneSignalID = Settings::GetString("OneSignalHandler_Vorlint.OneSignalID");
+    go.AddComponent<OneSignalHandler_Vorlint>().OneSignalID =
+        Settings::GetString("OneSignalHandler_Vorlint.OneSignalID");
     // The house-ad loaders; a setting runs them during start-up so that the menu can show the house ads.
     go.AddComponent<VorlintAdHandler_Vorlint>();
     go.AddComponent<GifAdLoadingHandler>();

@@ -9,15 +9,12 @@
 #include "content/ScreenStyle.h"
 #include "content/ShowroomVehicles.h"
 #include "content/vehicles/RiderFigure.h"
-#include "ride/Audio.h"
 #include "economy/CostsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
-#include "ride/ThirdPersonCamera.h"
-#include "ride/ThirdPersonMover.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -34,6 +31,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 #include "platform/ui/UI.h"
+#include "ride/Audio.h"
+#include "ride/ThirdPersonCamera.h"
+#include "ride/ThirdPersonMover.h"
 #include "showroom/DailyBonus.h"
 #include "showroom/ParticleBurst.h"
 #include "showroom/SB.h"
@@ -68,7 +68,9 @@ struct ShowroomTexts {
 
 constexpr float kHallHalfWidth = 11.0f, kHallStart = -8.0f, kHallEnd = 52.0f;
 
-std::shared_ptr<Material> Lit(Color c) { return Material::Create(c); }
+std::shared_ptr<Material> Lit(Color c) {
+    return Material::Create(c);
+}
 std::shared_ptr<Material> Unlit(Color c) {
     auto m = Material::Create(c);
     m->unlit = true;
@@ -107,16 +109,17 @@ void BuildHall(Scene& scene) {
           {0, 0.01f, midZ});
     const Color wall = Color::FromRGBA8(120, 146, 206);
     for (float side : {-1.0f, 1.0f}) {
-        GameObject& w = Shape(hall, side < 0 ? "WallLeft" : "WallRight", Mesh::Box({0.4f, 6, length}), Lit(wall),
-                              {side * kHallHalfWidth, 3, midZ});
+        GameObject& w = Shape(hall, side < 0 ? "WallLeft" : "WallRight", Mesh::Box({0.4f, 6, length}),
+                              Lit(wall), {side * kHallHalfWidth, 3, midZ});
         w.AddComponent<BoxCollider>().size = {0.4f, 6, length};
         // Light strips along the top of the walls.
         Shape(hall, "Strip", Mesh::Box({0.1f, 0.25f, length}), Unlit(Color::FromRGBA8(255, 236, 180)),
               {side * (kHallHalfWidth - 0.25f), 5.2f, midZ});
     }
     for (float z : {kHallStart, kHallEnd}) {
-        GameObject& w = Shape(hall, z < 0 ? "WallBack" : "WallFront", Mesh::Box({2 * kHallHalfWidth, 6, 0.4f}),
-                              Lit(Color::FromRGBA8(98, 122, 186)), {0, 3, z});
+        GameObject& w =
+            Shape(hall, z < 0 ? "WallBack" : "WallFront", Mesh::Box({2 * kHallHalfWidth, 6, 0.4f}),
+                  Lit(Color::FromRGBA8(98, 122, 186)), {0, 3, z});
         w.AddComponent<BoxCollider>().size = {2 * kHallHalfWidth, 6, 0.4f};
     }
     // Banner over the far wall.
@@ -179,7 +182,7 @@ std::shared_ptr<Texture> OutfitTexture(Color a, Color b, int pattern) {
     auto tex = std::make_shared<Texture>(64, 64, a);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            bool on = pattern == 0 ? (y / 8) % 2 == 0
+            bool on = pattern == 0   ? (y / 8) % 2 == 0
                       : pattern == 1 ? ((x - 8) % 16) * ((x - 8) % 16) + ((y - 8) % 16) * ((y - 8) % 16) < 20
                                      : ((x / 16) + (y / 16)) % 2 == 0;
             if (on) tex->SetPixel(x, y, b);
@@ -249,8 +252,8 @@ DailyBonus& BuildDailyBonus(Scene& scene, GameObject& controls, GameObject& home
     zone.SetEnabled(false);
     auto& bonus = setUp.AddComponent<DailyBonus>();
 
-    GameObject& base = Shape(setUp, "Base", Mesh::Cylinder(1.0f, 0.3f, 32), Lit(Color::FromRGBA8(60, 70, 110)),
-                             {0, 0.15f, 0});
+    GameObject& base = Shape(setUp, "Base", Mesh::Cylinder(1.0f, 0.3f, 32),
+                             Lit(Color::FromRGBA8(60, 70, 110)), {0, 0.15f, 0});
     Shape(base, "Stripe", Mesh::Box({2.02f, 0.12f, 0.3f}), Lit(Color::FromRGBA8(255, 200, 60)), {0, 0.1f, 0});
     GameObject& gift = GameObject::Create("GiftBox", &base.transform());
     gift.transform().SetLocalPosition({0, 0.75f, 0});
@@ -344,7 +347,8 @@ Image& PanelCard(GameObject& parent, const std::string& name, Vector2 size) {
 }
 
 Text& CoinAmount(GameObject& parent, const std::string& name, Vector2 at) {
-    if (auto coin = S::Icon("coin")) UI::CreateImage(parent, name + "Coin", S::Reward, at + Vector2{-95, 0}, {44, 44}, coin);
+    if (auto coin = S::Icon("coin"))
+        UI::CreateImage(parent, name + "Coin", S::Reward, at + Vector2{-95, 0}, {44, 44}, coin);
     Text& t = S::Title(parent, name, "0", at + Vector2{20, 0}, {200, 56}, 40, S::Ink);
     t.alignment = TextAnchor::MiddleLeft;
     return t;
@@ -375,9 +379,11 @@ Panels BuildPanels(GameObject& root) {
     GameObject& videoOption = UI::CreateRect(body, "VideoOption", {0, -30}, {560, 100}).gameObject();
     p.videos = &S::Title(videoOption, "Count", "0", {-200, 0}, {90, 56}, 40, S::Accent);
     S::Body(videoOption, "Label", T.videosLeft, {-60, 0}, {200, 56}, 28, S::Ink, TextAnchor::MiddleLeft);
-    Button& watch = S::IconButton(videoOption, "WatchVideoButton", T.watch, "video", {160, 0}, {200, 84}, S::Good);
+    Button& watch =
+        S::IconButton(videoOption, "WatchVideoButton", T.watch, "video", {160, 0}, {200, 84}, S::Good);
     p.watch.push_back(&watch.gameObject());
-    Image& ready = UI::CreateImage(card.gameObject(), "ReadyMark", S::Good, {200, 80}, {150, 50}, UI::RoundedSprite());
+    Image& ready =
+        UI::CreateImage(card.gameObject(), "ReadyMark", S::Good, {200, 80}, {150, 50}, UI::RoundedSprite());
     S::Title(ready.gameObject(), "Text", T.ready, {}, {150, 50}, 28, Color::white());
     ready.gameObject().SetActive(false);
     cashOption.SetActive(false);
@@ -392,12 +398,13 @@ Panels BuildPanels(GameObject& root) {
     if (auto clock = S::Icon("clock")) UI::CreateImage(timer, "Clock", S::Accent, {-200, 0}, {48, 48}, clock);
     S::Body(lock.gameObject(), "Label", T.timeLock, {0, 92}, {520, 40}, 26);
     S::Body(lock.gameObject(), "ShareLabel", T.shareToUnlock, {0, -15}, {520, 34}, 22);
-    Button& lockWatch = S::IconButton(lock.gameObject(), "WatchVideoButton", "", "video", {-170, -75}, {130, 80}, S::Good);
+    Button& lockWatch =
+        S::IconButton(lock.gameObject(), "WatchVideoButton", "", "video", {-170, -75}, {130, 80}, S::Good);
     p.watch.push_back(&lockWatch.gameObject());
     p.fbShare = &S::IconButton(lock.gameObject(), "FacebookShare", "", "facebook", {0, -75}, {130, 80},
                                Color::FromRGBA8(59, 89, 152));
-    p.whatsappShare = &S::IconButton(lock.gameObject(), "WhatsappShare", "", "whatsapp", {170, -75}, {130, 80},
-                                     Color::FromRGBA8(37, 211, 102));
+    p.whatsappShare = &S::IconButton(lock.gameObject(), "WhatsappShare", "", "whatsapp", {170, -75},
+                                     {130, 80}, Color::FromRGBA8(37, 211, 102));
     p.panels[3] = &lock.gameObject();
 
     for (GameObject* panel : p.panels) panel->SetActive(false);
@@ -412,10 +419,14 @@ void BuildFollowButtons(GameObject& root, Scene& scene) {
     auto& sb = bar.gameObject().AddComponent<SB>();
     GameObject& first = UI::CreateRect(bar.gameObject(), "First", {}, {100, 420}).gameObject();
     GameObject& second = UI::CreateRect(bar.gameObject(), "Second", {}, {100, 420}).gameObject();
-    Button& fb = S::IconButton(first, "Facebook", "", "facebook", {0, 150}, {84, 84}, Color::FromRGBA8(59, 89, 152));
-    Button& insta = S::IconButton(second, "Instagram", "", "instagram", {0, 50}, {84, 84}, Color::FromRGBA8(193, 53, 132));
-    Button& tw = S::IconButton(second, "Twitter", "", "twitter", {0, -50}, {84, 84}, Color::FromRGBA8(29, 161, 242));
-    Button& yt = S::IconButton(first, "Youtube", "", "youtube", {0, -150}, {84, 84}, Color::FromRGBA8(230, 33, 23));
+    Button& fb =
+        S::IconButton(first, "Facebook", "", "facebook", {0, 150}, {84, 84}, Color::FromRGBA8(59, 89, 152));
+    Button& insta = S::IconButton(second, "Instagram", "", "instagram", {0, 50}, {84, 84},
+                                  Color::FromRGBA8(193, 53, 132));
+    Button& tw =
+        S::IconButton(second, "Twitter", "", "twitter", {0, -50}, {84, 84}, Color::FromRGBA8(29, 161, 242));
+    Button& yt =
+        S::IconButton(first, "Youtube", "", "youtube", {0, -150}, {84, 84}, Color::FromRGBA8(230, 33, 23));
     Button* buttons[] = {&fb, &insta, &tw, &yt};
     for (int n = 0; n < 4; ++n) {
         sb.SocialButtons.push_back(&buttons[n]->gameObject());
@@ -438,8 +449,10 @@ void BuildVehicleSelectionScene(Scene& scene) {
     std::swap(order[0], order[1]);
     for (size_t i = 0; i < order.size(); ++i) {
         const bool right = i < 11;
-        const float z = right ? 5.0f + 4.2f * static_cast<float>(i) : 13.0f + 3.6f * static_cast<float>(i - 11);
-        ShowroomVehicles::BuildPlinthVehicle(scene, order[i], {right ? 6.5f : -7.5f, 0, z}, right ? -90.0f : 90.0f);
+        const float z =
+            right ? 5.0f + 4.2f * static_cast<float>(i) : 13.0f + 3.6f * static_cast<float>(i - 11);
+        ShowroomVehicles::BuildPlinthVehicle(scene, order[i], {right ? 6.5f : -7.5f, 0, z},
+                                             right ? -90.0f : 90.0f);
     }
 
     GameObject& player = BuildCharacter(scene);
@@ -515,7 +528,8 @@ void BuildVehicleSelectionScene(Scene& scene) {
     controller.Worlds = {"Beach", "City", "Desert", "Flush", "Blender", "Jungle"};
     for (GameObject* panel : panels.panels) controller.UnlockDescriptions.emplace_back(panel);
     for (GameObject* w : panels.watch) controller.WatchVideoButton.emplace_back(w);
-    controller.BaseRotateSpeed = static_cast<float>(Settings::GetDouble("ThirdPersonController.BaseRotateSpeed", 30));
+    controller.BaseRotateSpeed =
+        static_cast<float>(Settings::GetDouble("ThirdPersonController.BaseRotateSpeed", 30));
     controller.SalesPersons = SalesPersonPrefab();
     controller.InstantiateParticle = SparklePrefab();
     controller.PlayButton = &play.gameObject();

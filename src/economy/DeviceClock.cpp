@@ -30,7 +30,8 @@ std::string DeviceClock::ToLocalText(TimePoint t) {
     if (offset < 0) offset = -offset;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d %c%02ld:%02ld", tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, sign, offset / 3600, (offset / 60) % 60);
+                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, sign, offset / 3600,
+                  (offset / 60) % 60);
     return buf;
 }
 

@@ -7,6 +7,8 @@ std::string Language::ValueOfKey(const std::string& key) const {
     return it == keyValuePair.end() ? std::string() : it->second;
 }
 
-void Language::SetKeyValue(const std::string& key, const std::string& value) { keyValuePair[key] = value; }
+void Language::SetKeyValue(const std::string& key, const std::string& value) {
+    keyValuePair[key] = value;
+}
 
 }  // namespace qv::Localization

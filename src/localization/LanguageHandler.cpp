@@ -44,7 +44,9 @@ int LanguageHandler::currentLanguageIndex() {
     return index;
 }
 
-void LanguageHandler::currentLanguageIndex(int index) { PlayerPrefs::SetInt(kLanguageIndexKey, index); }
+void LanguageHandler::currentLanguageIndex(int index) {
+    PlayerPrefs::SetInt(kLanguageIndexKey, index);
+}
 
 void LanguageHandler::SetLanguageIndex() {
     if (PlayerPrefs::HasKey(kLanguageIndexKey)) {
@@ -74,7 +76,8 @@ void LanguageHandler::UpdateAllObservers() {
     // An observer may disable others while it is re-texted; walk a copy and skip the ones gone meanwhile.
     TextReader::EnsureLoaded();
     const auto& all = TextReader::allLanguages;
-    const Localization::Language* language = all.empty() ? nullptr : &all[static_cast<size_t>(currentLanguageIndex())];
+    const Localization::Language* language =
+        all.empty() ? nullptr : &all[static_cast<size_t>(currentLanguageIndex())];
     auto copy = observers;
     for (auto* observer : copy) {
         if (std::find(observers.begin(), observers.end(), observer) == observers.end()) continue;
@@ -83,11 +86,14 @@ void LanguageHandler::UpdateAllObservers() {
 }
 
 void LanguageHandler::Register(Localization::Observer& observer) {
-    if (std::find(observers.begin(), observers.end(), &observer) == observers.end()) observers.push_back(&observer);
+    if (std::find(observers.begin(), observers.end(), &observer) == observers.end())
+        observers.push_back(&observer);
     if (!isSceneLoading) observer.OnLanguageChanged(GetCurrentLanguageText(observer.key));
 }
 
-void LanguageHandler::Unregister(Localization::Observer& observer) { std::erase(observers, &observer); }
+void LanguageHandler::Unregister(Localization::Observer& observer) {
+    std::erase(observers, &observer);
+}
 
 void LanguageHandler::ResetForNewProcess() {
     observers.clear();
@@ -114,7 +120,9 @@ void LanguageHandler::OnEnable() {
     }
 }
 
-void LanguageHandler::Start() { SetLanguageIndex(); }
+void LanguageHandler::Start() {
+    SetLanguageIndex();
+}
 
 void LanguageHandler::OnDisable() {
     SceneManager::sceneLoaded.Remove(loadSubscription_);

@@ -4,8 +4,12 @@
 
 namespace qv::Localization {
 
-void Observer::OnEnable() { LanguageHandler::Register(*this); }
+void Observer::OnEnable() {
+    LanguageHandler::Register(*this);
+}
 
-void Observer::OnDisable() { LanguageHandler::Unregister(*this); }
+void Observer::OnDisable() {
+    LanguageHandler::Unregister(*this);
+}
 
 }  // namespace qv::Localization

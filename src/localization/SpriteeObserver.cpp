@@ -12,7 +12,8 @@ void SpriteeObserver::OnLanguageChanged(const std::string&) {
     const Sprite& sprite = *sourceSprites[index];
     // Materials are shared: this quad gets its own before its picture changes.
     if (!ownMaterial_) {
-        ownMaterial_ = renderer->material ? std::make_shared<Material>(*renderer->material) : Material::Create(Color::white());
+        ownMaterial_ = renderer->material ? std::make_shared<Material>(*renderer->material)
+                                          : Material::Create(Color::white());
         renderer->material = ownMaterial_;
     }
     Rect uv = sprite.uvRect();

@@ -59,7 +59,8 @@ const ProcessStateReset resetTable("LanguageTable", [] { TextReader::Reset(); })
 std::vector<Language> TextReader::Parse(std::string_view table) {
     std::vector<Language> languages;
     if (table.size() > kMaxTableBytes) {
-        Debug::LogError("The language table is larger than " + std::to_string(kMaxTableBytes) + " bytes; it is not read");
+        Debug::LogError("The language table is larger than " + std::to_string(kMaxTableBytes) +
+                        " bytes; it is not read");
         return languages;
     }
     std::vector<std::string_view> rows = Split(table, '\n');
@@ -70,7 +71,8 @@ std::vector<Language> TextReader::Parse(std::string_view table) {
     for (size_t r = 1; r < rows.size(); ++r) {
         std::vector<std::string_view> cells = Split(rows[r], '\t');
         if (cells.size() < n + 1 || !keys.insert(cells[0]).second) break;
-        for (size_t k = 0; k < n; ++k) languages[k].SetKeyValue(std::string(cells[0]), std::string(cells[k + 1]));
+        for (size_t k = 0; k < n; ++k)
+            languages[k].SetKeyValue(std::string(cells[0]), std::string(cells[k + 1]));
     }
     return languages;
 }
@@ -80,7 +82,8 @@ bool TextReader::EnsureLoaded(const std::string& resourceFileName) {
     loaded_ = true;
     auto table = Resources::LoadText(resourceFileName);
     if (!table) {
-        Debug::LogError("The language table \"" + resourceFileName + "\" is missing; texts show their English keys");
+        Debug::LogError("The language table \"" + resourceFileName +
+                        "\" is missing; texts show their English keys");
         return false;
     }
     allLanguages = Parse(*table);

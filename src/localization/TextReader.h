@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "localization/Language.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "localization/Language.h"
 
 namespace qv::Localization {
 

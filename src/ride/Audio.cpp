@@ -27,9 +27,15 @@ private:
 
 }  // namespace
 
-bool Audio::SoundOn() { return PlayerPrefs::GetInt("Audio") == 1; }
-void Audio::SetMasterVolume(float v) { AudioListener::volume = v; }
-float Audio::MasterVolume() { return AudioListener::volume; }
+bool Audio::SoundOn() {
+    return PlayerPrefs::GetInt("Audio") == 1;
+}
+void Audio::SetMasterVolume(float v) {
+    AudioListener::volume = v;
+}
+float Audio::MasterVolume() {
+    return AudioListener::volume;
+}
 
 void Audio::Awake() {
     if (!PlayerPrefs::HasKey("Audio")) PlayerPrefs::SetInt("Audio", 1);
@@ -47,7 +53,9 @@ void Audio::Start() {
     hooks_ = ScopedService<AudioHooks>::Install(std::make_unique<PlayerHooks>(Ref<Audio>(this)));
 }
 
-void Audio::OnDestroy() { hooks_.Reset(); }
+void Audio::OnDestroy() {
+    hooks_.Reset();
+}
 
 void Audio::PlayOn(const Ref<AudioSource>& channel, const std::shared_ptr<AudioClip>& clip) {
     if (!SoundOn()) return;
@@ -57,9 +65,15 @@ void Audio::PlayOn(const Ref<AudioSource>& channel, const std::shared_ptr<AudioC
     source->Play();
 }
 
-void Audio::BGMusic(const std::shared_ptr<AudioClip>& Aud) { PlayOn(MenuGamePlay, Aud); }
-void Audio::OnButtonClick(const std::shared_ptr<AudioClip>& Audi) { PlayOn(ButtonClick, Audi); }
-void Audio::PublicScreamingCall(const std::shared_ptr<AudioClip>& Aud) { PlayOn(PublicScreaming, Aud); }
+void Audio::BGMusic(const std::shared_ptr<AudioClip>& Aud) {
+    PlayOn(MenuGamePlay, Aud);
+}
+void Audio::OnButtonClick(const std::shared_ptr<AudioClip>& Audi) {
+    PlayOn(ButtonClick, Audi);
+}
+void Audio::PublicScreamingCall(const std::shared_ptr<AudioClip>& Aud) {
+    PlayOn(PublicScreaming, Aud);
+}
 
 void Audio::VehicleSoundPlay(int N) {
     if (N < 0 || N >= static_cast<int>(AllVehicleClips.size())) return;
@@ -108,8 +122,8 @@ GameObject& Audio::Create(Scene& scene) {
     a.PlayerSafe = AudioClip::FromAssets("safe_cheer.ogg");
     a.GlassBrake = AudioClip::FromAssets("glass_break.ogg");
     // Engine sounds in the order of the vehicles' engine-sound indices.
-    for (const char* n : {"engine_0_whirr", "engine_1_rattle", "engine_2_buzz", "engine_3_squeak", "engine_4_clatter",
-                          "engine_5_roll", "engine_6_chug", "engine_7_diesel"})
+    for (const char* n : {"engine_0_whirr", "engine_1_rattle", "engine_2_buzz", "engine_3_squeak",
+                          "engine_4_clatter", "engine_5_roll", "engine_6_chug", "engine_7_diesel"})
         a.AllVehicleClips.push_back(AudioClip::FromAssets(std::string(n) + ".ogg"));
     return go;
 }

@@ -22,10 +22,11 @@ public:
     static inline Ref<Audio> instance;
 
     // Channels.
-    Ref<AudioSource> MenuGamePlay, Conversation, ButtonClick, VehicleSound, PublicScreaming, MenuPlayerExpressions;
+    Ref<AudioSource> MenuGamePlay, Conversation, ButtonClick, VehicleSound, PublicScreaming,
+        MenuPlayerExpressions;
     // Clips.
-    std::shared_ptr<AudioClip> Menu, GamePlay, ButtonClip, PublicScreamingClip, CameraPosChangeClip, PlayerScreaming,
-        PlayerSafe, GlassBrake;
+    std::shared_ptr<AudioClip> Menu, GamePlay, ButtonClip, PublicScreamingClip, CameraPosChangeClip,
+        PlayerScreaming, PlayerSafe, GlassBrake;
     std::vector<std::shared_ptr<AudioClip>> AllVehicleClips, ConvoClips, MenuPlayerClips;
 
     void BGMusic(const std::shared_ptr<AudioClip>& Aud);

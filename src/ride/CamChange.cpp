@@ -3,10 +3,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "ride/ThirdPersonCamera.h"
 #include "platform/render/Camera.h"
 #include "ride/Audio.h"
 #include "ride/PlayerMove.h"
+#include "ride/ThirdPersonCamera.h"
 
 namespace qv {
 

@@ -4,7 +4,9 @@
 
 namespace qv {
 
-void CamPositionChange::Awake() { instance = this; }
+void CamPositionChange::Awake() {
+    instance = this;
+}
 
 void CamPositionChange::OnTriggerEnter(Collider& other) {
     CaMChangePosTrigger = true;

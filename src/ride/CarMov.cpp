@@ -7,7 +7,9 @@
 
 namespace qv {
 
-void CarMov::Start() { start_ = transform().localPosition(); }
+void CarMov::Start() {
+    start_ = transform().localPosition();
+}
 
 void CarMov::Update() {
     float step = 2.0f * speed * Time::deltaTime;

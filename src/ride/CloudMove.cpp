@@ -7,7 +7,9 @@
 
 namespace qv {
 
-void CloudMove::Start() { start_ = transform().localPosition(); }
+void CloudMove::Start() {
+    start_ = transform().localPosition();
+}
 
 void CloudMove::Update() {
     float step = Speed * Time::deltaTime;

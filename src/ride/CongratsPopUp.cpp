@@ -5,8 +5,12 @@
 
 namespace qv {
 
-void CongratsPopUp::Start() { PopIn(anims); }
+void CongratsPopUp::Start() {
+    PopIn(anims);
+}
 
-void CongratsPopUp::OnLetsGoClick() { SceneManager::LoadScene("VehicleSelection"); }
+void CongratsPopUp::OnLetsGoClick() {
+    SceneManager::LoadScene("VehicleSelection");
+}
 
 }  // namespace qv

@@ -1,8 +1,8 @@
 #include "ride/DashingObjects.h"
 
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/Random.h"
 #include "ride/UIHandler.h"
+#include "showroom/ThirdPersonController.h"
 
 namespace qv {
 

@@ -16,7 +16,9 @@ void EnableCamera(GameObject* go, bool on) {
 }
 }  // namespace
 
-void FinalCameraAngle::Awake() { instance = this; }
+void FinalCameraAngle::Awake() {
+    instance = this;
+}
 
 void FinalCameraAngle::OnTriggerEnter(Collider& other) {
     GameObject& root = other.root();

@@ -13,14 +13,22 @@ namespace qv {
 
 std::string LevelCompleteHandler::AchievementForCompletions(int count) {
     switch (count) {
-        case 10: return ::GPGSIds::achievement_entertainer;
-        case 15: return ::GPGSIds::achievement_mirror_monster;
-        case 20: return ::GPGSIds::achievement_funny_stuart;
-        case 25: return ::GPGSIds::achievement_comic_swap;
-        case 30: return ::GPGSIds::achievement_ironic_superstar;
-        case 35: return ::GPGSIds::achievement_moonstruck;
-        case 40: return ::GPGSIds::achievement_cool_rocker;
-        default: return "";
+        case 10:
+            return ::GPGSIds::achievement_entertainer;
+        case 15:
+            return ::GPGSIds::achievement_mirror_monster;
+        case 20:
+            return ::GPGSIds::achievement_funny_stuart;
+        case 25:
+            return ::GPGSIds::achievement_comic_swap;
+        case 30:
+            return ::GPGSIds::achievement_ironic_superstar;
+        case 35:
+            return ::GPGSIds::achievement_moonstruck;
+        case 40:
+            return ::GPGSIds::achievement_cool_rocker;
+        default:
+            return "";
     }
 }
 
@@ -72,8 +80,12 @@ void LevelCompleteHandler::Star3Anim() {
     if (RewardStart3) RewardStart3->SetActive(true);
 }
 
-void LevelCompleteHandler::PlayButtonOn() { ResultPanels::PlayButtonOn(PlayButton); }
-void LevelCompleteHandler::PunchAnims() { pulse_ = ResultPanels::PunchAnims(DoubleRewardButton); }
+void LevelCompleteHandler::PlayButtonOn() {
+    ResultPanels::PlayButtonOn(PlayButton);
+}
+void LevelCompleteHandler::PunchAnims() {
+    pulse_ = ResultPanels::PunchAnims(DoubleRewardButton);
+}
 
 void LevelCompleteHandler::Rate() {
     if (auto* pm = Plugin()) pm->ShowRatePopUp(PlayerPrefs::GetInt("LCCount"));
@@ -91,7 +103,9 @@ void LevelCompleteHandler::DoubleRewardCal() {
     DoubleRewardInterOff();
 }
 
-void LevelCompleteHandler::DoubleRewardInterOff() { SetInteractable(DoubleRewardButton, false); }
+void LevelCompleteHandler::DoubleRewardInterOff() {
+    SetInteractable(DoubleRewardButton, false);
+}
 
 void LevelCompleteHandler::OnNextClick() {
     ButtonSound();
@@ -113,7 +127,9 @@ void LevelCompleteHandler::OnDoubleRewardClick() {
     CancelInvoke("PunchAnims");
 }
 
-void LevelCompleteHandler::OnFreeCashClick() { ShowRewardedVideo(&FreeCashCallback); }
+void LevelCompleteHandler::OnFreeCashClick() {
+    ShowRewardedVideo(&FreeCashCallback);
+}
 
 void LevelCompleteHandler::OnMoreGamesClick() {
     if (auto* pm = Plugin()) pm->MoreGames();
@@ -121,6 +137,8 @@ void LevelCompleteHandler::OnMoreGamesClick() {
 void LevelCompleteHandler::FShare() {
     if (auto* pm = Plugin()) pm->NativeShare(NativeShare::FACEBOOK);
 }
-void LevelCompleteHandler::FLike() { Like("No Internet"); }
+void LevelCompleteHandler::FLike() {
+    Like("No Internet");
+}
 
 }  // namespace qv

@@ -7,7 +7,9 @@
 
 namespace qv {
 
-void MobileControls::Start() { instance = this; }
+void MobileControls::Start() {
+    instance = this;
+}
 
 void MobileControls::Update() {
     if (keyboardDrivesButtons) ReadKeyboard();
@@ -36,7 +38,9 @@ void MobileControls::AccPointerDown() {
     CanInc = true;
 }
 
-void MobileControls::AccPointerUp() { CanInc = false; }
+void MobileControls::AccPointerUp() {
+    CanInc = false;
+}
 
 void MobileControls::LeftButtonPointerDown() {
     LeftButtonPressed = true;

@@ -1,8 +1,8 @@
 #include "ride/ParacuteCamera.h"
 
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "showroom/ThirdPersonController.h"
 
 namespace qv {
 

@@ -9,8 +9,12 @@
 
 namespace qv {
 
-void PauseHandler::OnEnable() { Time::timeScale = 0.0f; }
-void PauseHandler::OnDisable() { Time::timeScale = 1.0f; }
+void PauseHandler::OnEnable() {
+    Time::timeScale = 0.0f;
+}
+void PauseHandler::OnDisable() {
+    Time::timeScale = 1.0f;
+}
 
 void PauseHandler::OnResumeClick() {
     Time::timeScale = 1.0f;

@@ -1,6 +1,5 @@
 #include "ride/PlayerMove.h"
 
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -13,10 +12,13 @@
 #include "ride/MobileControls.h"
 #include "ride/SmoothFollow.h"
 #include "ride/UIHandler.h"
+#include "showroom/ThirdPersonController.h"
 
 namespace qv {
 
-Rigidbody* PlayerMove::body() const { return GetComponent<Rigidbody>(); }
+Rigidbody* PlayerMove::body() const {
+    return GetComponent<Rigidbody>();
+}
 
 void PlayerMove::Start() {
     instance = this;
@@ -28,7 +30,8 @@ void PlayerMove::FixedUpdate() {
     if (Nophysics) return;
     MobileControls* mc = MobileControls::instance.get();
     const bool touch = mc && mc->MobileControlsOn;
-    const float torque = touch ? mc->val * OneRMinusOne * 50.0f : Input::GetAxis("Vertical") * OneRMinusOne * 100.0f;
+    const float torque =
+        touch ? mc->val * OneRMinusOne * 50.0f : Input::GetAxis("Vertical") * OneRMinusOne * 100.0f;
     for (auto& w : wheels)
         if (WheelCollider* wc = w.get()) wc->motorTorque = torque;
 
@@ -84,7 +87,9 @@ void PlayerMove::OnTriggerEnter(Collider& other) {
     }
 }
 
-void PlayerMove::ColliderDelay() { CanRotate = true; }
+void PlayerMove::ColliderDelay() {
+    CanRotate = true;
+}
 
 void PlayerMove::ColliderChange() {
     if (auto* box = gameObject().GetComponentInChildren<BoxCollider>()) box->isTrigger = false;
@@ -110,8 +115,9 @@ void PlayerMove::CreateRageDoll() {
         Rigidbody* rb = body();
         GameObject* seat = MainChar.get();
         const Transform& at = seat ? seat->transform() : transform();
-        GameObject& doll = Ragdoll::Spawn(RagdollPrefab, at.position(), transform().rotation(),
-                                          rb ? rb->velocity() : Vector3{}, rb ? rb->angularVelocity() : Vector3{});
+        GameObject& doll =
+            Ragdoll::Spawn(RagdollPrefab, at.position(), transform().rotation(),
+                           rb ? rb->velocity() : Vector3{}, rb ? rb->angularVelocity() : Vector3{});
         doll.name = "MainRagdoll";
         Rag = &doll;
         if (auto* cam = SmoothFollow::instance.get()) cam->target = &doll.transform();

@@ -15,7 +15,9 @@ void ButtonSound() {
     if (Audio* a = Audio::instance.get()) a->OnButtonClick(a->ButtonClip);
 }
 
-PluginManager* Plugin() { return PluginManager::Instance.get(); }
+PluginManager* Plugin() {
+    return PluginManager::Instance.get();
+}
 
 void PlayButtonOn(const Ref<GameObject>& button) {
     GameObject* b = button.get();
@@ -74,7 +76,8 @@ void ShowRewardedVideo(void (*callback)(bool)) {
 void Like(const char* offlineToast) {
     auto* pm = Plugin();
     if (pm && pm->isInternetAvailable)
-        Application::OpenURL(Settings::GetString("LevelCompleteHandler.SocialPageURL", "https://www.facebook.com/vorlint"));
+        Application::OpenURL(
+            Settings::GetString("LevelCompleteHandler.SocialPageURL", "https://www.facebook.com/vorlint"));
     else if (pm)
         pm->ShowToast(offlineToast);
 }

@@ -5,9 +5,13 @@
 
 namespace qv {
 namespace {
-float& AxisOf(Vector3& v, RotationAxis a) { return a == RotationAxis::X ? v.x : a == RotationAxis::Y ? v.y : v.z; }
+float& AxisOf(Vector3& v, RotationAxis a) {
+    return a == RotationAxis::X ? v.x : a == RotationAxis::Y ? v.y : v.z;
+}
 Vector3 Unit(RotationAxis a) {
-    return a == RotationAxis::X ? Vector3{1, 0, 0} : a == RotationAxis::Y ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
+    return a == RotationAxis::X   ? Vector3{1, 0, 0}
+           : a == RotationAxis::Y ? Vector3{0, 1, 0}
+                                  : Vector3{0, 0, 1};
 }
 }  // namespace
 

@@ -9,7 +9,9 @@
 
 namespace qv {
 
-void SmoothFollow::Awake() { instance = this; }
+void SmoothFollow::Awake() {
+    instance = this;
+}
 
 void SmoothFollow::Start() {
     instance = this;

@@ -5,6 +5,8 @@
 
 namespace qv {
 
-void StarsScr::OnEnable() { Tweens::ScaleFrom(transform(), Vector3::zero(), 0.5f)->SetEase(Ease::OutBack); }
+void StarsScr::OnEnable() {
+    Tweens::ScaleFrom(transform(), Vector3::zero(), 0.5f)->SetEase(Ease::OutBack);
+}
 
 }  // namespace qv

@@ -9,7 +9,8 @@ class UIHandler : public Component {
 public:
     static inline Ref<UIHandler> instance;
 
-    Ref<GameObject> PauseBg, LevelComplete, TryAgain, RateBg, ShareBg, MoreGames_NewSetup, sliderMenuAd_Script;
+    Ref<GameObject> PauseBg, LevelComplete, TryAgain, RateBg, ShareBg, MoreGames_NewSetup,
+        sliderMenuAd_Script;
 
     void Start() override;
 

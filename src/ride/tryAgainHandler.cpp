@@ -25,14 +25,20 @@ void tryAgainHandler::Start() {
     }
 }
 
-void tryAgainHandler::PlayButtonOn() { ResultPanels::PlayButtonOn(PlayButton); }
-void tryAgainHandler::PunchAnims() { pulse_ = ResultPanels::PunchAnims(DoubleRewardButton); }
+void tryAgainHandler::PlayButtonOn() {
+    ResultPanels::PlayButtonOn(PlayButton);
+}
+void tryAgainHandler::PunchAnims() {
+    pulse_ = ResultPanels::PunchAnims(DoubleRewardButton);
+}
 
 void tryAgainHandler::UpdateLFCash() {
     if (Text* t = TotalCash.get()) t->text = std::to_string(CostsManager::GetAvaliableCash());
 }
 
-void tryAgainHandler::DoubleRewardInterOff() { SetInteractable(DoubleRewardButton, false); }
+void tryAgainHandler::DoubleRewardInterOff() {
+    SetInteractable(DoubleRewardButton, false);
+}
 
 void tryAgainHandler::OnTryAgainNext() {
     ButtonSound();
@@ -62,6 +68,8 @@ void tryAgainHandler::OnMoreGamesClick() {
 void tryAgainHandler::FShare() {
     if (auto* pm = Plugin()) pm->NativeShare(NativeShare::FACEBOOK);
 }
-void tryAgainHandler::FLike() { Like("Network Unavaliable"); }
+void tryAgainHandler::FLike() {
+    Like("Network Unavaliable");
+}
 
 }  // namespace qv

@@ -19,7 +19,9 @@ namespace {
 void SetActive(const Ref<GameObject>& go, bool on) {
     if (auto* g = go.get()) g->SetActive(on);
 }
-bool FirstLanguage() { return PlayerPrefs::GetInt("LanguageIndex") == 0; }
+bool FirstLanguage() {
+    return PlayerPrefs::GetInt("LanguageIndex") == 0;
+}
 }  // namespace
 
 void DailyBonus::Awake() {
@@ -84,8 +86,12 @@ void DailyBonus::StopBase() {
     if (auto* base = Base.get()) Tweens::Kill(*base);
 }
 
-void DailyBonus::OnTriggerEnter(Collider&) { SetActive(ClaimButton, true); }
-void DailyBonus::OnTriggerExit(Collider&) { SetActive(ClaimButton, false); }
+void DailyBonus::OnTriggerEnter(Collider&) {
+    SetActive(ClaimButton, true);
+}
+void DailyBonus::OnTriggerExit(Collider&) {
+    SetActive(ClaimButton, false);
+}
 
 double DailyBonus::GetTimer() {
     // A time that cannot be read (another format, a damaged value) counts as absent: no time has passed.
@@ -94,7 +100,9 @@ double DailyBonus::GetTimer() {
     return TimeSpan::FromDuration(DeviceClock::Now() - *stored).TotalHours();
 }
 
-void DailyBonus::StartTimer() { PlayerPrefs::SetString(TimeKey, DeviceClock::ToLocalText(DeviceClock::Now())); }
+void DailyBonus::StartTimer() {
+    PlayerPrefs::SetString(TimeKey, DeviceClock::ToLocalText(DeviceClock::Now()));
+}
 
 void DailyBonus::CheckForText() {
     if (!FirstLanguage()) {
@@ -123,7 +131,8 @@ void DailyBonus::BonusCollect() {
     StopBase();
     const int cash = BonusCash(s);
     CostsManager::AddCash(cash);
-    if (auto* pm = PluginManager::Instance.get()) pm->ShowToast(std::to_string(cash) + " Cash Added Successfully");
+    if (auto* pm = PluginManager::Instance.get())
+        pm->ShowToast(std::to_string(cash) + " Cash Added Successfully");
     SetActive(DailyBonusPlaneObj, false);
     SetActive(ClaimButton, false);
     if (CashPlane) CashPlane->gameObject().SetActive(false);
@@ -174,7 +183,9 @@ void DailyBonus::EndOftheMaxTalk() {
     QV_INVOKE(ControlsOn, 9.0f);
 }
 
-void DailyBonus::ControlsOn() { SetActive(Controls, true); }
+void DailyBonus::ControlsOn() {
+    SetActive(Controls, true);
+}
 
 void DailyBonus::MaxPlaneFinalOff() {
     SetActive(MaxPlaneObj, false);

@@ -29,10 +29,10 @@ public:
     qv::Ref<qv::GameObject> PlaneObj, MaxPlaneObj, GiftBox, GlowParticle, Base, Controls, DailyBonusSetUp,
         TotalPlaneDailyBonus, DailyBonusPlaneObj, DailyBonusPlaneObj2, ClaimButton, HomeButton;
 
-    const std::array<std::string, 5> BonusConv{
-        "Hi my name is Rose", "Hi Rose! It\u2019s Max.",
-        "Hey Max go collect your \n daily bonus to start the game.",
-        " Great!!! We have crazy collections \n of Quorvanta", "Wow I would like try!"};
+    const std::array<std::string, 5> BonusConv{"Hi my name is Rose", "Hi Rose! It\u2019s Max.",
+                                               "Hey Max go collect your \n daily bonus to start the game.",
+                                               " Great!!! We have crazy collections \n of Quorvanta",
+                                               "Wow I would like try!"};
 
     // Cash, amount text and toast of a step 0..6.
     static int BonusCash(int step) { return (step + 1) * 1000; }

@@ -3,16 +3,22 @@
 #include "economy/CostsManager.h"
 #include "platform/core/Tween.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "plugin/social/GPGSIds.h"
 #include "plugin/core/PluginManager.h"
+#include "plugin/social/GPGSIds.h"
 #include "showroom/GameSound.h"
 #include "showroom/MenuHandler.h"
 
 using namespace qv;
 
-void FirstBonus::Start() { PopIn(anims); }
-void FirstBonus::OnEnable() { MenuHandler::SetLanguagePopUp(false); }
-void FirstBonus::OnDisable() { MenuHandler::SetLanguagePopUp(true); }
+void FirstBonus::Start() {
+    PopIn(anims);
+}
+void FirstBonus::OnEnable() {
+    MenuHandler::SetLanguagePopUp(false);
+}
+void FirstBonus::OnDisable() {
+    MenuHandler::SetLanguagePopUp(true);
+}
 
 void FirstBonus::OnCliaimClick() {
     // A second press before the pop-up is gone (or a stale button) pays nothing more.

@@ -27,12 +27,15 @@ void Conservation(int N) {
     if (!a) return;
     // The conversation's clips, in the order of its lines.
     if (a->ConvoClips.empty())
-        for (int i = 0; i < 5; ++i) a->ConvoClips.push_back(AudioClip::FromAssets("conversation/Conv" + std::to_string(i) + ".ogg"));
+        for (int i = 0; i < 5; ++i)
+            a->ConvoClips.push_back(AudioClip::FromAssets("conversation/Conv" + std::to_string(i) + ".ogg"));
     a->Conservation(N);
 }
 void Expression(int N) {
     if (auto* a = Audio::instance.get()) a->Expression(N);
 }
-void MasterVolume(float volume) { AudioListener::volume = volume; }
+void MasterVolume(float volume) {
+    AudioListener::volume = volume;
+}
 
 }  // namespace qv::GameSound

@@ -22,7 +22,8 @@ void ParticleBurst::Start() {
         piece.AddComponent<MeshRenderer>(mesh, mat);
         const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
         const float up = Random::Range(1.0f, 2.0f);
-        pieces_.push_back({&piece.transform(), Vector3{std::cos(a) * speed, up * speed, std::sin(a) * speed}});
+        pieces_.push_back(
+            {&piece.transform(), Vector3{std::cos(a) * speed, up * speed, std::sin(a) * speed}});
     }
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
-#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Tween.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Button.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/LanguageSeam.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"
@@ -31,9 +31,15 @@ void Rate::OnEnable() {
     MenuHandler::SetLanguagePopUp(false);
     PopIn(anims);
 }
-void Rate::OnDisable() { MenuHandler::SetLanguagePopUp(true); }
-void Rate::OnFeedBackYesClick() { SetActive(FinalRate, true); }
-void Rate::OnFeedBackNo() { gameObject().SetActive(false); }
+void Rate::OnDisable() {
+    MenuHandler::SetLanguagePopUp(true);
+}
+void Rate::OnFeedBackYesClick() {
+    SetActive(FinalRate, true);
+}
+void Rate::OnFeedBackNo() {
+    gameObject().SetActive(false);
+}
 void Rate::Close() {
     if (transform().childCount() > 2) transform().GetChild(2).gameObject().SetActive(false);
     gameObject().SetActive(false);
@@ -42,7 +48,9 @@ void Rate::RateUsYes() {
     if (auto* pm = PluginManager::Instance.get()) pm->RateUS();
     Close();
 }
-void Rate::RateUsNotNow() { Close(); }
+void Rate::RateUsNotNow() {
+    Close();
+}
 
 void RateNShare::RateClick() {
     if (auto* pm = PluginManager::Instance.get()) pm->RateUS();
@@ -50,10 +58,16 @@ void RateNShare::RateClick() {
     if (auto* lc = LevelCompleteHandler::instance.get()) lc->UpdateLCTotalCash();
     gameObject().SetActive(false);
 }
-void RateNShare::RateClose() { gameObject().SetActive(false); }
-void RateNShare::ShareClose() { gameObject().SetActive(false); }
+void RateNShare::RateClose() {
+    gameObject().SetActive(false);
+}
+void RateNShare::ShareClose() {
+    gameObject().SetActive(false);
+}
 
-void RatePopHandler::Awake() { Instance = this; }
+void RatePopHandler::Awake() {
+    Instance = this;
+}
 
 void RatePopHandler::ShowRatePopUp(int levelNumber) {
     auto* data = ServerDataHandler::Instance.get();
@@ -67,7 +81,9 @@ void RatePopHandler::ShowRatePopUp(int levelNumber) {
     SetActive(RatePopObj, true);
 }
 
-void RatePopUp_Vorlint::Awake() { Instance = this; }
+void RatePopUp_Vorlint::Awake() {
+    Instance = this;
+}
 
 void RatePopUp_Vorlint::OnEnable() {
     auto* data = ServerDataHandler::Instance.get();
@@ -94,7 +110,8 @@ void RatePopUp_Vorlint::OnStarClicked(GameObject& star) {
 
 namespace {
 void SetRated() {
-    if (auto* record = GameDataHandler::Instance.get(); record && record->GameData) record->GameData->isRated = true;
+    if (auto* record = GameDataHandler::Instance.get(); record && record->GameData)
+        record->GameData->isRated = true;
 }
 }  // namespace
 
@@ -138,5 +155,9 @@ void OnClickRate::Start() {
     };
 }
 
-void MenuCharaExpr::UWillBePaid() { GameSound::Expression(3); }
-void MenuCharaExpr::Huhuhu() { GameSound::Expression(1); }
+void MenuCharaExpr::UWillBePaid() {
+    GameSound::Expression(3);
+}
+void MenuCharaExpr::Huhuhu() {
+    GameSound::Expression(1);
+}

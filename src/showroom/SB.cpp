@@ -10,7 +10,9 @@
 using namespace qv;
 
 namespace {
-bool Followed(int n) { return PlayerPrefs::GetInt(SB::Keys[n]) == 1; }
+bool Followed(int n) {
+    return PlayerPrefs::GetInt(SB::Keys[n]) == 1;
+}
 }  // namespace
 
 void SB::Start() {

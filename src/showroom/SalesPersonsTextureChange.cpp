@@ -12,12 +12,28 @@ using namespace qv;
 // Every vehicle has its own prepared text in the other languages (the DustBin, the OfficeChair and the
 // TrashBoxLarge included: 19, 20 and 21); the three "rich people" vehicles share one.
 const std::array<SalesPersonsTextureChange::Talk, 22> SalesPersonsTextureChange::Talks{{
-    {"WheelChair", 0, -1},   {"DustBin", 1, 19},     {"BathTub", 2, 2},         {"DashingCar", 3, 3},
-    {"GoKarting", 4, 4},     {"GrillBody", 5, 5},    {"JCB", 6, 6},             {"KidKart", 7, 7},
-    {"MarketTrolly", 8, 8},  {"MonsterSkateBoard", 9, 9}, {"OfficeChair", 10, 20}, {"RodeBody", 11, 11},
-    {"RoundChair", 12, 12},  {"ShopTrolly", 13, 13}, {"SkateBoard", 14, 14},    {"Sofa", 15, 15},
-    {"Stretcher", 16, 16},   {"Toilet", 17, 17},     {"TrashBoxLarge", 18, 21}, {"Train", 19, 18},
-    {"WoodenBody", 20, 18},  {"TrashCart", 21, 18},
+    {"WheelChair", 0, -1},
+    {"DustBin", 1, 19},
+    {"BathTub", 2, 2},
+    {"DashingCar", 3, 3},
+    {"GoKarting", 4, 4},
+    {"GrillBody", 5, 5},
+    {"JCB", 6, 6},
+    {"KidKart", 7, 7},
+    {"MarketTrolly", 8, 8},
+    {"MonsterSkateBoard", 9, 9},
+    {"OfficeChair", 10, 20},
+    {"RodeBody", 11, 11},
+    {"RoundChair", 12, 12},
+    {"ShopTrolly", 13, 13},
+    {"SkateBoard", 14, 14},
+    {"Sofa", 15, 15},
+    {"Stretcher", 16, 16},
+    {"Toilet", 17, 17},
+    {"TrashBoxLarge", 18, 21},
+    {"Train", 19, 18},
+    {"WoodenBody", 20, 18},
+    {"TrashCart", 21, 18},
 }};
 
 void SalesPersonsTextureChange::Start() {

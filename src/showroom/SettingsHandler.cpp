@@ -22,7 +22,9 @@ void SettingsHandler::OnEnable() {
     ShowSoundFace();
 }
 
-void SettingsHandler::OnDisable() { MenuHandler::SetLanguagePopUp(true); }
+void SettingsHandler::OnDisable() {
+    MenuHandler::SetLanguagePopUp(true);
+}
 
 void SettingsHandler::ShowSoundFace() {
     const int audio = PlayerPrefs::GetInt("Audio", 1);
@@ -70,5 +72,9 @@ void SettingsHandler::HomeClick() {
     MenuManager::SetMiniMoreGames(true);
 }
 
-void Credits::OnEnable() { PopIn(anims); }
-void Credits::OnCloseClick() { gameObject().SetActive(false); }
+void Credits::OnEnable() {
+    PopIn(anims);
+}
+void Credits::OnCloseClick() {
+    gameObject().SetActive(false);
+}

@@ -5,9 +5,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "ride/ThirdPersonMover.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
+#include "ride/ThirdPersonMover.h"
 
 using namespace qv;
 
@@ -32,7 +32,9 @@ void ShowroomControls::Update() {
     stickHeld_ = s->held();
 }
 
-void FaceCamera::Start() { restLocal_ = transform().localPosition(); }
+void FaceCamera::Start() {
+    restLocal_ = transform().localPosition();
+}
 
 void FaceCamera::LateUpdate() {
     Camera* cam = Camera::main();
@@ -62,6 +64,7 @@ void FitFieldOfView::LateUpdate() {
     auto* cam = GetComponent<Camera>();
     if (!cam) return;
     const float aspect = cam->aspect();
-    const float needed = 2.0f * std::atan(std::tan(minHorizontal * 0.5f * Mathf::Deg2Rad) / std::max(aspect, 0.1f));
+    const float needed =
+        2.0f * std::atan(std::tan(minHorizontal * 0.5f * Mathf::Deg2Rad) / std::max(aspect, 0.1f));
     cam->fieldOfView = std::max(vertical, needed / Mathf::Deg2Rad);
 }

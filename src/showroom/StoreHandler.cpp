@@ -12,7 +12,9 @@
 
 using namespace qv;
 
-void StoreHandler::Start() { instance = this; }
+void StoreHandler::Start() {
+    instance = this;
+}
 
 void StoreHandler::OnEnable() {
     instance = this;
@@ -28,7 +30,9 @@ void StoreHandler::OnDisable() {
     if (MenuHandler::instance) MenuHandler::SetLanguagePopUp(true);
 }
 
-void StoreHandler::Update() { OnStoreCashUpdate(); }
+void StoreHandler::Update() {
+    OnStoreCashUpdate();
+}
 
 void StoreHandler::OnStoreCashUpdate() {
     if (TotalText) TotalText->text = std::to_string(CostsManager::GetAvaliableCash());

@@ -11,8 +11,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Text.h"
-#include "plugin/social/GPGSIds.h"
 #include "plugin/core/PluginManager.h"
+#include "plugin/social/GPGSIds.h"
 #include "showroom/DailyBonus.h"
 #include "showroom/GameSound.h"
 #include "showroom/LockText.h"
@@ -20,8 +20,12 @@
 using namespace qv;
 
 namespace {
-bool IsCatalogueName(const std::string& s) { return CostsManager::CatalogueIndex(s) >= 0; }
-bool NetworkReachable() { return Reachability::Current() != NetworkReachability::NotReachable; }
+bool IsCatalogueName(const std::string& s) {
+    return CostsManager::CatalogueIndex(s) >= 0;
+}
+bool NetworkReachable() {
+    return Reachability::Current() != NetworkReachability::NotReachable;
+}
 void SetActive(GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -48,12 +52,16 @@ void ThirdPersonController::OnCollisionEnter(Collision& collision) {
     FindHitGameObj(collision.gameObject->name);
 }
 
-void ThirdPersonController::OnCollisionExit(Collision&) { LeaveVehicle(); }
+void ThirdPersonController::OnCollisionExit(Collision&) {
+    LeaveVehicle();
+}
 
 GameObject* ThirdPersonController::Panel(int index) const {
     return index < static_cast<int>(UnlockDescriptions.size()) ? UnlockDescriptions[index].get() : nullptr;
 }
-GameObject* ThirdPersonController::CardBody() const { return Child(Panel(2), 0); }
+GameObject* ThirdPersonController::CardBody() const {
+    return Child(Panel(2), 0);
+}
 
 void ThirdPersonController::Card(int a, int b) {
     SetActive(Panel(2), true);
@@ -114,9 +122,12 @@ void ThirdPersonController::SetLockText(const std::string& text) {
 void ThirdPersonController::LockCheck(const std::string& S, int form) {
     TimeSpan R;
     LockText::Form f = LockText::Form::Days;
-    if (S == "DashingCar") R = SaveDateTimers::Get_ten_days_ToUnlock();
-    else if (S == "GoKarting") R = SaveDateTimers::Get_sevendays_ToUnlock();
-    else if (S == "JCB") R = SaveDateTimers::Get_threedays_ToUnlock();
+    if (S == "DashingCar")
+        R = SaveDateTimers::Get_ten_days_ToUnlock();
+    else if (S == "GoKarting")
+        R = SaveDateTimers::Get_sevendays_ToUnlock();
+    else if (S == "JCB")
+        R = SaveDateTimers::Get_threedays_ToUnlock();
     if (form == 1) {
         R = SaveDateTimers::GetHoursToUnlock();
         f = LockText::Form::Hours;
@@ -323,9 +334,12 @@ void ThirdPersonController::VehicliBuyButtonClick() {
     SetActive(PlayButton.get(), true);
     SetActive(Child(Panel(0), 0), false);
     const std::pair<const char*, std::string> kAchievements[] = {
-        {"Toilet", ::GPGSIds::achievement_candy_pie},          {"GoKarting", ::GPGSIds::achievement_lunatic_punk},
-        {"MarketTrolly", ::GPGSIds::achievement_schizo},       {"OfficeChair", ::GPGSIds::achievement_funny_stuart},
-        {"Sofa", ::GPGSIds::achievement_wacky_trickster},      {"WoodenBody", ::GPGSIds::achievement_nutty_fruitcake}};
+        {"Toilet", ::GPGSIds::achievement_candy_pie},
+        {"GoKarting", ::GPGSIds::achievement_lunatic_punk},
+        {"MarketTrolly", ::GPGSIds::achievement_schizo},
+        {"OfficeChair", ::GPGSIds::achievement_funny_stuart},
+        {"Sofa", ::GPGSIds::achievement_wacky_trickster},
+        {"WoodenBody", ::GPGSIds::achievement_nutty_fruitcake}};
     for (const auto& [vehicle, id] : kAchievements)
         if (_selected_Vehicle_name == vehicle)
             if (auto* pm = PluginManager::Instance.get()) pm->UnlockAchievment(id);
@@ -343,7 +357,9 @@ void ThirdPersonController::WhatsappShareToUnlokVehicle() {
     CostsManager::UnLockVehicle(_selected_Vehicle_name);
 }
 
-void ThirdPersonController::UnlockVeh() { CostsManager::UnLockVehicle(_selected_Vehicle_name); }
+void ThirdPersonController::UnlockVeh() {
+    CostsManager::UnLockVehicle(_selected_Vehicle_name);
+}
 
 void ThirdPersonController::StartDriveClick() {
     GameSound::Click();
@@ -361,7 +377,9 @@ void ThirdPersonController::OnHomeClick() {
     SceneManager::LoadScene("menu");
 }
 
-void ThirdPersonController::OnPlusClick() { SetActive(StoreBg.get(), true); }
+void ThirdPersonController::OnPlusClick() {
+    SetActive(StoreBg.get(), true);
+}
 
 void ThirdPersonController::CashUpdate() {
     if (TotalCost) TotalCost->text = std::to_string(CostsManager::GetAvaliableCash());

@@ -203,7 +203,8 @@ TEST_F(SaveDateTest, ADeadlineInTheRepeatedHourCountsFromTheMomentItWasSet) {
     EXPECT_EQ(PlayerPrefs::GetString("launchtimer_mins"), "10/27/2024 02:35:00 +02:00");
     EXPECT_EQ(SaveDate::GetMinToUnlockTimeDiff(), TimeSpan(0, 10, 0));
     // The same local time an hour later, in winter time, is another moment.
-    EXPECT_EQ(DeviceClock::FromLocalText("10/27/2024 02:35:00 +01:00"), sys_days{2024y / October / 27} + 95min);
+    EXPECT_EQ(DeviceClock::FromLocalText("10/27/2024 02:35:00 +01:00"),
+              sys_days{2024y / October / 27} + 95min);
 }
 
 TEST_F(SaveDateTest, DeadlineTextsWithAndWithoutOffset) {
@@ -214,7 +215,7 @@ TEST_F(SaveDateTest, DeadlineTextsWithAndWithoutOffset) {
         const char* text;
         std::optional<DeviceClock::TimePoint> moment;
     } rows[] = {
-        {"06/12/2024 14:00:00", noonUtc},          // earlier versions: local time
+        {"06/12/2024 14:00:00", noonUtc},  // earlier versions: local time
         {"06/12/2024 14:00:00 +02:00", noonUtc},
         {"06/12/2024 12:00:00 +00:00", noonUtc},
         {"06/12/2024 07:30:00 -04:30", noonUtc},

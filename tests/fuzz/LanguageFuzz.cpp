@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t start = 0;
         for (;;) {
             size_t slash = text.find('/', start);
-            std::string part = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            std::string part =
+                text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             if (part == "." || part == "..") __builtin_trap();
             if (slash == std::string::npos) break;
             start = slash + 1;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : language.keyValuePair) {
             // A cell never holds a separator, and every language holds the same keys.
             if (key.find('\t') != std::string::npos || key.find('\n') != std::string::npos) __builtin_trap();
-            if (value.find('\t') != std::string::npos || value.find('\n') != std::string::npos) __builtin_trap();
+            if (value.find('\t') != std::string::npos || value.find('\n') != std::string::npos)
+                __builtin_trap();
             if (languages.front().keyValuePair.count(key) != 1) __builtin_trap();
         }
     }

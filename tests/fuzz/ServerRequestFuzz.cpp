@@ -40,11 +40,11 @@ struct Running {
         fs::copy(QUORVANTA_SERVER_SAMPLE_DIR "/config", folder + "/config", fs::copy_options::recursive);
         fs::copy(QUORVANTA_SERVER_SAMPLE_DIR "/files", folder + "/files", fs::copy_options::recursive);
         std::string error;
-        auto options = ServerOptions::Parse({"--port", "0", "--config-dir", folder + "/config", "--files-dir",
-                                             folder + "/files", "--db", folder + "/installs.db", "--log",
-                                             "/dev/null", "--threads", "8", "--read-timeout", "1",
-                                             "--request-timeout", "2", "--keep-alive", "1"},
-                                            error);
+        auto options = ServerOptions::Parse(
+            {"--port", "0", "--config-dir", folder + "/config", "--files-dir", folder + "/files", "--db",
+             folder + "/installs.db", "--log", "/dev/null", "--threads", "8", "--read-timeout", "1",
+             "--request-timeout", "2", "--keep-alive", "1"},
+            error);
         if (!options) std::abort();
         store = std::make_unique<InstallCountStore>(options->db, InstallCountStore::Mode::ReadWrite);
         log = std::make_unique<AccessLog>(options->log);

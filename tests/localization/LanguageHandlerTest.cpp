@@ -82,7 +82,8 @@ TEST_F(LanguageHandlerTest, FirstRunDetectsTheSystemLanguageOrKeepsTheIndexAbsen
         bool stored;
         std::string shown;
     };
-    const Case cases[] = {{"French", true, "Jouer"}, {"german", true, "Spielen"}, {"Japanese", false, "Play"}};
+    const Case cases[] = {
+        {"French", true, "Jouer"}, {"german", true, "Spielen"}, {"Japanese", false, "Play"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.system);
         PlayerPrefs::DeleteKey("LanguageIndex");
@@ -151,7 +152,8 @@ TEST_F(LanguageHandlerTest, SelectorsChooseByCaptionAndByPosition) {
     GameObject& panel = GameObject::Create("LanguagePopUp");
     GameObject& board = GameObject::Create("Board", &panel.transform());
     std::vector<Image*> buttons;
-    for (int i = 0; i < 3; ++i) buttons.push_back(&GameObject::Create("B", &board.transform()).AddComponent<Image>());
+    for (int i = 0; i < 3; ++i)
+        buttons.push_back(&GameObject::Create("B", &board.transform()).AddComponent<Image>());
     auto& stack = GameObject::Create("Stack").AddComponent<StackManager>();
     panel.SetActive(false);
     auto& selection = panel.AddComponent<LanguageSelection>();

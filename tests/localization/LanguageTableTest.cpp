@@ -23,11 +23,18 @@ TEST(LanguageTable, ParsesTheHeaderAndEveryEntryUpToTheFirstBadLine) {
         std::vector<std::string> keys;  // keys read into every language
     };
     const Case cases[] = {
-        {"two languages ending with a line feed", "Key\t english \tFrench\nYes\tYes\tOui\nNo\tNo\tNon\n",
-         {"ENGLISH", "FRENCH"}, {"Yes", "No"}},
-        {"a short line ends the reading", "Key\tEnglish\tFrench\nYes\tYes\tOui\nNo\tNo\nLater\tLater\tPlus tard\n",
-         {"ENGLISH", "FRENCH"}, {"Yes"}},
-        {"a repeated key ends the reading", "Key\tEnglish\nYes\tYes\nYes\tAgain\nNo\tNo\n", {"ENGLISH"}, {"Yes"}},
+        {"two languages ending with a line feed",
+         "Key\t english \tFrench\nYes\tYes\tOui\nNo\tNo\tNon\n",
+         {"ENGLISH", "FRENCH"},
+         {"Yes", "No"}},
+        {"a short line ends the reading",
+         "Key\tEnglish\tFrench\nYes\tYes\tOui\nNo\tNo\nLater\tLater\tPlus tard\n",
+         {"ENGLISH", "FRENCH"},
+         {"Yes"}},
+        {"a repeated key ends the reading",
+         "Key\tEnglish\nYes\tYes\nYes\tAgain\nNo\tNo\n",
+         {"ENGLISH"},
+         {"Yes"}},
         {"extra cells are ignored", "Key\tEnglish\nYes\tYes\tspare\n", {"ENGLISH"}, {"Yes"}},
         {"a header alone", "Key\tEnglish", {"ENGLISH"}, {}},
         {"no languages at all", "", {}, {}},
@@ -79,9 +86,9 @@ TEST(LanguageTable, PackagedTableIsCompleteInEveryLanguage) {
         return cells;
     };
     const auto header = split(line);
-    const std::vector<std::string> expected = {"Key",     "English",    "French", "German",   "Spanish",
-                                               "Portuguese", "Italian", "Russian", "Turkish", "Indonesian",
-                                               "Hindi",   "Arabic",     "Japanese", "Korean", "Chinese"};
+    const std::vector<std::string> expected = {"Key",        "English", "French",   "German",  "Spanish",
+                                               "Portuguese", "Italian", "Russian",  "Turkish", "Indonesian",
+                                               "Hindi",      "Arabic",  "Japanese", "Korean",  "Chinese"};
     EXPECT_EQ(header, expected);
     std::set<std::string> keys;
     int row = 1;
@@ -92,7 +99,8 @@ TEST(LanguageTable, PackagedTableIsCompleteInEveryLanguage) {
         ASSERT_EQ(cells.size(), header.size()) << "line " << row << ": " << line;
         EXPECT_TRUE(keys.insert(cells[0]).second) << "repeated key on line " << row << ": " << cells[0];
         EXPECT_EQ(cells[1], cells[0]) << "the English column is the key, line " << row;
-        for (size_t i = 1; i < cells.size(); ++i) EXPECT_FALSE(cells[i].empty()) << "line " << row << " cell " << i;
+        for (size_t i = 1; i < cells.size(); ++i)
+            EXPECT_FALSE(cells[i].empty()) << "line " << row << " cell " << i;
     }
     auto languages = TextReader::Parse(*text);
     ASSERT_EQ(languages.size(), header.size() - 1);

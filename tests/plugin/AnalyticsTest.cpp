@@ -1,6 +1,8 @@
 // The analytics fan-out through the facade to the four services in their own shapes, the durable queue in
 // the data folder, and its delivery to the maker's real server (each event stored once, also after a
 // restart of the game and a batch sent twice).
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,8 +17,6 @@
 #include "plugin/analytics/FirebaseAnalyticsHandler_Vorlint.h"
 #include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
 #include "plugin/social/FacebookHandler_Vorlint.h"
-
-#include <sqlite3.h>
 
 namespace qv::test {
 namespace {
@@ -33,7 +33,9 @@ std::vector<json> Queued() {
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT service, name, params FROM events ORDER BY seq", -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
-        auto col = [&](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
+        auto col = [&](int i) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+        };
         out.push_back({{"service", col(0)}, {"name", col(1)}, {"params", json::parse(col(2))}});
     }
     sqlite3_finalize(s);
@@ -76,17 +78,35 @@ TEST_F(AnalyticsTest, EachPageGoesToEveryServiceInItsOwnShape) {
     pm->SetReachedPage(Page::Level_Failed, 7);
     const std::vector<json> expected = {
         {{"service", "firebase"}, {"name", "LC_page"}, {"params", {{"parameters", json::object()}}}},
-        {{"service", "facebook"}, {"name", "LC_page"}, {"params", {{"parameters", json::object()}, {"valueToSum", 1.0}}}},
+        {{"service", "facebook"},
+         {"name", "LC_page"},
+         {"params", {{"parameters", json::object()}, {"valueToSum", 1.0}}}},
         {{"service", "gameanalytics"}, {"name", "LC_page"}, {"params", {{"category", "design"}}}},
-        {{"service", "appsflyer"}, {"name", "LC_page"}, {"params", {{"eventValues", {{"LC_page", "Vorlint"}}}}}},
-        {{"service", "firebase"}, {"name", "New_RatePop_Rate_Button_Clicked"}, {"params", {{"parameters", json::object()}}}},
-        {{"service", "facebook"}, {"name", "New_RatePop_Rate_Button_Clicked"}, {"params", {{"parameters", json::object()}, {"valueToSum", 1.0}}}},
-        {{"service", "gameanalytics"}, {"name", "New_RatePop_Rate_Button_Clicked"}, {"params", {{"category", "design"}}}},
-        {{"service", "appsflyer"}, {"name", "New_RatePop_Rate_Button_Clicked"}, {"params", {{"eventValues", {{"New_RatePop_Rate_Button_Clicked", "Vorlint"}}}}}},
+        {{"service", "appsflyer"},
+         {"name", "LC_page"},
+         {"params", {{"eventValues", {{"LC_page", "Vorlint"}}}}}},
+        {{"service", "firebase"},
+         {"name", "New_RatePop_Rate_Button_Clicked"},
+         {"params", {{"parameters", json::object()}}}},
+        {{"service", "facebook"},
+         {"name", "New_RatePop_Rate_Button_Clicked"},
+         {"params", {{"parameters", json::object()}, {"valueToSum", 1.0}}}},
+        {{"service", "gameanalytics"},
+         {"name", "New_RatePop_Rate_Button_Clicked"},
+         {"params", {{"category", "design"}}}},
+        {{"service", "appsflyer"},
+         {"name", "New_RatePop_Rate_Button_Clicked"},
+         {"params", {{"eventValues", {{"New_RatePop_Rate_Button_Clicked", "Vorlint"}}}}}},
         {{"service", "firebase"}, {"name", "Level_Failed"}, {"params", {{"parameters", {{"level_no", 7}}}}}},
-        {{"service", "facebook"}, {"name", "Level_Failed"}, {"params", {{"parameters", {{"Level_Failed", 7}}}, {"valueToSum", 1.0}}}},
-        {{"service", "gameanalytics"}, {"name", "Level_Failed"}, {"params", {{"category", "design"}, {"value", 7.0}}}},
-        {{"service", "appsflyer"}, {"name", "Level_Failed"}, {"params", {{"eventValues", {{"Level_Failed", "7"}}}}}},
+        {{"service", "facebook"},
+         {"name", "Level_Failed"},
+         {"params", {{"parameters", {{"Level_Failed", 7}}}, {"valueToSum", 1.0}}}},
+        {{"service", "gameanalytics"},
+         {"name", "Level_Failed"},
+         {"params", {{"category", "design"}, {"value", 7.0}}}},
+        {{"service", "appsflyer"},
+         {"name", "Level_Failed"},
+         {"params", {{"eventValues", {{"Level_Failed", "7"}}}}}},
     };
     auto queued = Queued();
     ASSERT_EQ(queued.size(), expected.size());
@@ -110,9 +130,11 @@ TEST_F(AnalyticsTest, FirebaseWithoutItsDependenciesMovesStartUpOn) {
     std::vector<std::string> lines;
     int sink = Log::AddSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
     BuildFanOut();
-    ASSERT_TRUE(FramesUntil([&] { return std::find(lines.begin(), lines.end(), "Firebase Not Avaialble") != lines.end(); }));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return std::find(lines.begin(), lines.end(), "Firebase Not Avaialble") != lines.end(); }));
     Log::RemoveSink(sink);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not resolve all Firebase dependencies: 3"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not resolve all Firebase dependencies: 3"),
+              lines.end());
 }
 
 TEST_F(AnalyticsTest, EventsMadeOfflineReachTheServerAfterARestartExactlyOnce) {
@@ -147,17 +169,23 @@ TEST_F(AnalyticsTest, EventsMadeOfflineReachTheServerAfterARestartExactlyOnce) {
     EXPECT_EQ(AnalyticsQueue::Current().Pending(), 0);
 
     // A batch that arrives twice (its answer lost) is stored once.
-    json event = {{"id", "replayed-1"}, {"service", "firebase"}, {"name", "Menu_Page"}, {"params", json::object()}, {"time", 1}};
+    json event = {{"id", "replayed-1"},
+                  {"service", "firebase"},
+                  {"name", "Menu_Page"},
+                  {"params", json::object()},
+                  {"time", 1}};
     std::string body = json{{"install", install}, {"events", {event}}}.dump();
     std::vector<std::string> answers;
     for (int i = 0; i < 2; ++i)
-        HttpClient::Default().Post(endpoint, body, "application/json", {}, [&](HttpRequest& r) { answers.push_back(r.text()); });
+        HttpClient::Default().Post(endpoint, body, "application/json", {},
+                                   [&](HttpRequest& r) { answers.push_back(r.text()); });
     ASSERT_TRUE(FramesUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(json::parse(answers[0])["stored"].get<int>() + json::parse(answers[1])["stored"].get<int>(), 1);
     server.Stop();
 
     std::string out;
-    if (FILE* p = popen((std::string(QUORVANTA_SERVER_BINARY) + " --print-events --db " + db.string()).c_str(), "r")) {
+    if (FILE* p = popen(
+            (std::string(QUORVANTA_SERVER_BINARY) + " --print-events --db " + db.string()).c_str(), "r")) {
         char buffer[512];
         while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
         pclose(p);

@@ -88,13 +88,15 @@ TEST_F(GameDataHandlerTest, AbsentMembersKeepTheirFreshValues) {
 
 TEST_F(GameDataHandlerTest, AnUnreadableFileIsKeptAsideAndAFreshRecordSaved) {
     // An unknown member nested far past the bound would overflow the stack when the record is saved.
-    const std::string deep = R"({"isRated":true,"other":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string deep =
+        R"({"isRated":true,"other":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const std::string pastBound = R"({"other":)" + std::string(qv::BoundedJson::kMaxDepth, '[') +
                                   std::string(qv::BoundedJson::kMaxDepth, ']') + "}";
-    for (std::string bad : {std::string("not json at all"), std::string(""), std::string("[1,2,3]"),
-                            std::string(R"({"isRated":"yes"})"), std::string(R"({"miniMoregames":[1]})"),
-                            std::string(R"({"isRated":true)"), std::string(R"({"miniMoregamesVersion":4294967296})"),
-                            std::string(R"({"miniMoregamesVersion":1.5})"), deep, pastBound}) {
+    for (std::string bad :
+         {std::string("not json at all"), std::string(""), std::string("[1,2,3]"),
+          std::string(R"({"isRated":"yes"})"), std::string(R"({"miniMoregames":[1]})"),
+          std::string(R"({"isRated":true)"), std::string(R"({"miniMoregamesVersion":4294967296})"),
+          std::string(R"({"miniMoregamesVersion":1.5})"), deep, pastBound}) {
         SCOPED_TRACE(bad.substr(0, 80));
         for (auto& p : SetAsideFiles()) fs::remove(p);
         WriteFile(bad);
@@ -112,7 +114,8 @@ TEST_F(GameDataHandlerTest, AnUnreadableFileIsKeptAsideAndAFreshRecordSaved) {
 
 TEST_F(GameDataHandlerTest, NestingWithinTheBoundIsKept) {
     const int depth = qv::BoundedJson::kMaxDepth - 1;  // the record itself is one level
-    WriteFile(R"({"isRated":true,"other":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}");
+    WriteFile(R"({"isRated":true,"other":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') +
+              "}");
     auto& h = StartHandler();
     ASSERT_TRUE(h.GameData);
     EXPECT_TRUE(h.GameData->isRated);

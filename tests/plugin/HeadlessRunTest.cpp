@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
 #include "support/ChildProcess.h"
@@ -95,26 +94,32 @@ TEST(HeadlessRun, HouseAdsOnlineAndOffline) {
             tmp.path() / "stderr.log");
         const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
         // The shipped common record, pointed at this server.
-        std::ifstream settingsFile(fs::path(QUORVANTA_SERVER_SAMPLE_DIR) / ".." / ".." / "assets" / "settings.json");
+        std::ifstream settingsFile(fs::path(QUORVANTA_SERVER_SAMPLE_DIR) / ".." / ".." / "assets" /
+                                   "settings.json");
         std::string common = nlohmann::json::parse(settingsFile)["ServerDataHandler"]["CommonData"].dump();
         for (size_t at; (at = common.find("http://127.0.0.1:8642")) != std::string::npos;)
             common.replace(at, 21, base);
         const fs::path data = tmp.path() / "data";
-        const std::string script = (examples / (online ? "house-ads-online.jsonl" : "house-ads-offline.jsonl")).string();
-        std::string out = RunGame("--headless --scene Start --seed 3 --data-dir " + data.string() +
-                                  (online ? "" : " --offline") + " --script " + script +
-                                  " --set InternetHandler.timeOut=100000 --set InternetHandler.probeURL=" + base +
-                                  "/health --set PluginManager.BaseDataURL=" + base +
-                                  "/config/com.vorlint.quorvanta.json --set GameConstants_Vorlint.DATE_TIME_URL=" +
-                                  base + "/time.php --set TrackInstallsHandler.TrackServer=" + base +
-                                  " --set 'ServerDataHandler.CommonData=" + common + "'",
-                                  tmp.path());
+        const std::string script =
+            (examples / (online ? "house-ads-online.jsonl" : "house-ads-offline.jsonl")).string();
+        std::string out = RunGame(
+            "--headless --scene Start --seed 3 --data-dir " + data.string() + (online ? "" : " --offline") +
+                " --script " + script +
+                " --set InternetHandler.timeOut=100000 --set InternetHandler.probeURL=" + base +
+                "/health --set PluginManager.BaseDataURL=" + base +
+                "/config/com.vorlint.quorvanta.json --set GameConstants_Vorlint.DATE_TIME_URL=" + base +
+                "/time.php --set TrackInstallsHandler.TrackServer=" + base +
+                " --set 'ServerDataHandler.CommonData=" + common + "'",
+            tmp.path());
         server.Stop();
         EXPECT_NE(out.find(R"("failed":0)"), std::string::npos) << out;
         const std::vector<std::pair<std::string, std::string>> files = {
-            {"vorlint_ad.jpg", "menuad/vorlint_menu_ad.jpg"}, {"vorlint_gif_ad.mp4", "video/quorvanta_promo.mp4"},
-            {"AD0.jpg", "minigames/racer_L.jpg"},           {"AD0_I.png", "minigames/racer_I.png"},
-            {"AD3.jpg", "minigames/toiletjet_L.jpg"},       {"AD3_I.png", "minigames/toiletjet_I.png"}};
+            {"vorlint_ad.jpg", "menuad/vorlint_menu_ad.jpg"},
+            {"vorlint_gif_ad.mp4", "video/quorvanta_promo.mp4"},
+            {"AD0.jpg", "minigames/racer_L.jpg"},
+            {"AD0_I.png", "minigames/racer_I.png"},
+            {"AD3.jpg", "minigames/toiletjet_L.jpg"},
+            {"AD3_I.png", "minigames/toiletjet_I.png"}};
         for (const auto& [file, served] : files) {
             EXPECT_EQ(fs::exists(data / file), online) << file;
             if (online) {
@@ -147,17 +152,20 @@ TEST(HeadlessRun, NativeBridgeScript) {
     nlohmann::json base = nlohmann::json::parse(ReadFile(doc));
     base["exitPageAdType"] = 0;
     std::ofstream(doc) << base.dump(2);
-    ServerProcess server({"--config-dir", (tmp.path() / "config").string(), "--files-dir", (sample / "files").string(),
-                          "--db", (tmp.path() / "installs.db").string(), "--log", (tmp.path() / "access.log").string()},
-                         tmp.path() / "stderr.log");
+    ServerProcess server(
+        {"--config-dir", (tmp.path() / "config").string(), "--files-dir", (sample / "files").string(), "--db",
+         (tmp.path() / "installs.db").string(), "--log", (tmp.path() / "access.log").string()},
+        tmp.path() / "stderr.log");
     const std::string url = "http://127.0.0.1:" + std::to_string(server.Port());
-    std::string out = RunGame("--headless --scene Start --data-dir " + (tmp.path() / "data").string() + " --script " +
-                                  (examples / "native-bridge.jsonl").string() +
-                                  " --set PromotionStartup.loadHouseAds=false --set InternetHandler.timeOut=100000"
-                                  " --set InternetHandler.probeURL=" + url + "/health --set PluginManager.BaseDataURL=" +
-                                  url + "/config/com.vorlint.quorvanta.json --set GameConstants_Vorlint.DATE_TIME_URL=" +
-                                  url + "/time.php --set TrackInstallsHandler.TrackServer=" + url,
-                              tmp.path());
+    std::string out =
+        RunGame("--headless --scene Start --data-dir " + (tmp.path() / "data").string() + " --script " +
+                    (examples / "native-bridge.jsonl").string() +
+                    " --set PromotionStartup.loadHouseAds=false --set InternetHandler.timeOut=100000"
+                    " --set InternetHandler.probeURL=" +
+                    url + "/health --set PluginManager.BaseDataURL=" + url +
+                    "/config/com.vorlint.quorvanta.json --set GameConstants_Vorlint.DATE_TIME_URL=" + url +
+                    "/time.php --set TrackInstallsHandler.TrackServer=" + url,
+                tmp.path());
     server.Stop();
     EXPECT_NE(out.find(R"("failed":0)"), std::string::npos) << out;
     EXPECT_NE(out.find(R"("message":"Do you want to exit")"), std::string::npos) << out;

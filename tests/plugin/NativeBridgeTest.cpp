@@ -49,7 +49,8 @@ protected:
         bridge = &go.AddComponent<VorlintLibHandler_Vorlint>();
         stack = &go.AddComponent<StackManager>();
         go.AddComponent<BridgeManager_Vorlint>();
-        rig.data->CommonData.ExitPage = {"http://maker/exit_landscape.html", "http://maker/exit_portrait.html"};
+        rig.data->CommonData.ExitPage = {"http://maker/exit_landscape.html",
+                                         "http://maker/exit_portrait.html"};
         if (auto* h = GameDataHandler::Instance.get()) h->NoInternetLoadGameData();
         Frames(2);
     }
@@ -157,9 +158,10 @@ TEST_F(NativeBridgeTest, DialogAnswersAreRoutedByThePurposeShownLast) {
         ASSERT_TRUE(android::EngineMessages::Dispatch("PluginManager", "AlertCallback", c.answer));
         EXPECT_EQ(Application::quitRequested(), c.quits);
         EXPECT_EQ(bridge->nativeDialogType, c.after);
-        bool opened = std::string(c.opened).empty() ? Application::openedURLs().empty()
-                                                    : !Application::openedURLs().empty() &&
-                                                          Application::openedURLs().back().rfind(c.opened, 0) == 0;
+        bool opened = std::string(c.opened).empty()
+                          ? Application::openedURLs().empty()
+                          : !Application::openedURLs().empty() &&
+                                Application::openedURLs().back().rfind(c.opened, 0) == 0;
         EXPECT_TRUE(opened);
         if (c.type == NativeDialogType::EXITPAGE && !c.quits) EXPECT_EQ(Time::timeScale, 1.0f);
         if (c.type == NativeDialogType::RATEPOPUP) EXPECT_TRUE(GameDataHandler::Instance->GameData->isRated);
@@ -197,8 +199,10 @@ TEST_F(NativeBridgeTest, SharingOpensTheTargetsSharePageOrSaysItIsMissing) {
         const char* expectToast;
     };
     const Case cases[] = {
-        {NativeShare::FACEBOOK, true, true, "https://www.facebook.com/sharer/sharer.php?u=http%3A%2F%2Fmaker%2Fshare.txt", ""},
-        {NativeShare::TWITTER, true, true, "https://twitter.com/intent/tweet?text=http%3A%2F%2Fmaker%2Ftw.txt", ""},
+        {NativeShare::FACEBOOK, true, true,
+         "https://www.facebook.com/sharer/sharer.php?u=http%3A%2F%2Fmaker%2Fshare.txt", ""},
+        {NativeShare::TWITTER, true, true,
+         "https://twitter.com/intent/tweet?text=http%3A%2F%2Fmaker%2Ftw.txt", ""},
         {NativeShare::WHATSAPP, true, true, "https://wa.me/?text=http%3A%2F%2Fmaker%2Fwa.txt", ""},
         {NativeShare::COMMON, true, true, "mailto:?subject=", ""},
         {NativeShare::FACEBOOK, false, true, "", "Facebook App Not Installed"},
@@ -211,18 +215,25 @@ TEST_F(NativeBridgeTest, SharingOpensTheTargetsSharePageOrSaysItIsMissing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         Application::ResetForTests();
-        Settings::Override("NativeLibrary.installedApps", c.installed ? "[\"com.facebook.katana\",\"com.twitter.android\",\"com.whatsapp\",\"com.instagram.android\"]" : "[]");
+        Settings::Override("NativeLibrary.installedApps",
+                           c.installed ? "[\"com.facebook.katana\",\"com.twitter.android\",\"com.whatsapp\","
+                                         "\"com.instagram.android\"]"
+                                       : "[]");
         rig.pm->isInternetAvailable = c.online;
         size_t toastsBefore = DesktopNativeLibrary::ToastsShown().size();
         rig.pm->NativeShare(c.kind);
         Frames(2);
         if (*c.expectUrlPrefix) {
             ASSERT_FALSE(Application::openedURLs().empty());
-            EXPECT_EQ(Application::openedURLs().back().rfind(c.expectUrlPrefix, 0), 0u) << Application::openedURLs().back();
+            EXPECT_EQ(Application::openedURLs().back().rfind(c.expectUrlPrefix, 0), 0u)
+                << Application::openedURLs().back();
         } else {
             EXPECT_TRUE(Application::openedURLs().empty());
         }
-        std::string toast = rig.pm->toastPopUp ? "" : (DesktopNativeLibrary::ToastsShown().size() > toastsBefore ? LastToast() : "");
+        std::string toast =
+            rig.pm->toastPopUp
+                ? ""
+                : (DesktopNativeLibrary::ToastsShown().size() > toastsBefore ? LastToast() : "");
         EXPECT_EQ(toast, c.expectToast);
     }
 }

@@ -36,8 +36,8 @@ protected:
         PlayGamesPlatform::Instance().ResetForTests();
         server = std::make_unique<ServerProcess>(
             std::vector<std::string>{"--config-dir", std::string(QUORVANTA_SERVER_SAMPLE_DIR) + "/config",
-                                     "--files-dir", std::string(QUORVANTA_SERVER_SAMPLE_DIR) + "/files", "--db",
-                                     Db(), "--log", (serverDir.path() / "access.log").string(),
+                                     "--files-dir", std::string(QUORVANTA_SERVER_SAMPLE_DIR) + "/files",
+                                     "--db", Db(), "--log", (serverDir.path() / "access.log").string(),
                                      // a stop waits for idle connections at most this long
                                      "--keep-alive", "1"},
             serverDir.path() / "stderr.log");
@@ -99,7 +99,9 @@ protected:
         EXPECT_TRUE(Idle());
         return Overlay() ? Overlay()->rows() : std::vector<std::string>{};
     }
-    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool Logged(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
     // Commits `data` to the account's cloud save from outside the game (another device saved it).
     void CloudSave(const std::string& data) {
         auto& cloud = PlayGamesPlatform::Instance();
@@ -109,8 +111,10 @@ protected:
                 "GameName", playgames::DataSource::ReadCacheOrNetwork,
                 playgames::ConflictResolutionStrategy::UseMostRecentlySaved,
                 [&](playgames::SavedGameRequestStatus, playgames::SavedGameMetadata meta) {
-                    cloud.SavedGame().CommitUpdate(meta, {}, std::vector<std::uint8_t>(data.begin(), data.end()),
-                                                   [&](playgames::SavedGameRequestStatus, playgames::SavedGameMetadata) { done = true; });
+                    cloud.SavedGame().CommitUpdate(meta, {},
+                                                   std::vector<std::uint8_t>(data.begin(), data.end()),
+                                                   [&](playgames::SavedGameRequestStatus,
+                                                       playgames::SavedGameMetadata) { done = true; });
                 });
         });
         ASSERT_TRUE(FramesUntil([&] { return done; }));
@@ -137,10 +141,25 @@ TEST_F(PlayGamesTest, SignInByTypeOnlineAndOffline) {
         std::vector<std::string> toasts;
     } cases[] = {
         {"leaderboard online", [](PluginManager& p) { p.ShowLeaderboard(); }, true, true, "Leaderboard", {}},
-        {"achievements online", [](PluginManager& p) { p.ShowAcheivments(); }, true, true, "Achievements  0 / 15", {}},
+        {"achievements online",
+         [](PluginManager& p) { p.ShowAcheivments(); },
+         true,
+         true,
+         "Achievements  0 / 15",
+         {}},
         {"silent sign-in online", [](PluginManager& p) { p.GoogleSignInOnStart(); }, true, true, "", {}},
-        {"leaderboard offline", [](PluginManager& p) { p.ShowLeaderboard(); }, false, false, "", {"Internet Not Available"}},
-        {"achievements offline", [](PluginManager& p) { p.ShowAcheivments(); }, false, false, "", {"Internet Not Available"}},
+        {"leaderboard offline",
+         [](PluginManager& p) { p.ShowLeaderboard(); },
+         false,
+         false,
+         "",
+         {"Internet Not Available"}},
+        {"achievements offline",
+         [](PluginManager& p) { p.ShowAcheivments(); },
+         false,
+         false,
+         "",
+         {"Internet Not Available"}},
         {"silent sign-in offline", [](PluginManager& p) { p.GoogleSignInOnStart(); }, false, false, "", {}},
     };
     for (const auto& c : cases) {
@@ -246,7 +265,8 @@ TEST_F(PlayGamesTest, CloudSaveReconciliation) {
         log.clear();
         continued = 0;
         games.SignIn(SignInType::CLOUD_DATA);
-        ASSERT_TRUE(FramesUntil([&] { return games.isInitialized && !HttpClient::Default().HasRequestsInFlight(); }));
+        ASSERT_TRUE(
+            FramesUntil([&] { return games.isInitialized && !HttpClient::Default().HasRequestsInFlight(); }));
         EXPECT_EQ(continued, 1);
         EXPECT_TRUE(Logged("Login Success"));
         auto live = GameDataHandler::Instance->GameData;
@@ -305,19 +325,24 @@ TEST_F(PlayGamesTest, TwoDataFoldersShareTheLeaderboardAndTheCloudSave) {
     // One Google account on both: the first device saves, the second's CLOUD_DATA sign-in takes the copy.
     UseAccount("shared", "Sam");
     NewDevice();
-    ASSERT_TRUE(AtomicFile::Write(GameDataHandler::LocalGameDataPath(), R"({"isRated":true,"miniMoregamesVersion":4})"));
+    ASSERT_TRUE(AtomicFile::Write(GameDataHandler::LocalGameDataPath(),
+                                  R"({"isRated":true,"miniMoregamesVersion":4})"));
     auto* first = &Build();
     first->SignIn(SignInType::CLOUD_DATA);
-    ASSERT_TRUE(FramesUntil([&] { return first->isInitialized && !HttpClient::Default().HasRequestsInFlight(); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return first->isInitialized && !HttpClient::Default().HasRequestsInFlight(); }));
 
     NewDevice();
     auto& second = Build();
     EXPECT_FALSE(GameDataHandler::Instance->GameData->isRated);  // a fresh record at start-up
     second.SignIn(SignInType::CLOUD_DATA);
-    ASSERT_TRUE(FramesUntil([&] { return second.isInitialized && !HttpClient::Default().HasRequestsInFlight(); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return second.isInitialized && !HttpClient::Default().HasRequestsInFlight(); }));
     EXPECT_TRUE(GameDataHandler::Instance->GameData->isRated);
     EXPECT_EQ(GameDataHandler::Instance->GameData->miniMoregamesVersion, 4);
-    EXPECT_EQ(GameData::FromJson(AtomicFile::ReadFile(GameDataHandler::LocalGameDataPath()).value_or(""))->miniMoregamesVersion, 4);
+    EXPECT_EQ(GameData::FromJson(AtomicFile::ReadFile(GameDataHandler::LocalGameDataPath()).value_or(""))
+                  ->miniMoregamesVersion,
+              4);
     quorvanta::server::PlayGamesStore store(Db());
     EXPECT_EQ(store.Open("shared", "GameName").version, 1);  // taken, not uploaded again
 }

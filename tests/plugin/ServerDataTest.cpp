@@ -66,18 +66,16 @@ TEST(BaseDocument, TextThatIsNotADocumentIsRefused) {
 TEST(BaseDocument, NumbersThatDoNotFitTheirFieldRefuseTheDocument) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     for (const std::string& text : std::vector<std::string>{
-             R"({"exitPageAdType":4294967298})",             // would narrow to 2
+             R"({"exitPageAdType":4294967298})",                // would narrow to 2
              R"({"RatePopUp":{"levelNumbers":[4294967299]}})",  // would narrow to 3
-             R"({"Promo":{"PromoCoins":4294967396}})",       // would narrow to 100
-             R"({"Promo":{"PromoCoins":-2147483649}})",
-             R"({"SharePopUp":{"Coins":1e300}})",
-             R"({"RatePopUp":{"Coins":2.9}})",
-             R"({"exitPageAdType":-0.5})",
-             R"({"AdsDelay":{"AdToAdDelay":1e300}})",          // no float holds it
+             R"({"Promo":{"PromoCoins":4294967396}})",          // would narrow to 100
+             R"({"Promo":{"PromoCoins":-2147483649}})", R"({"SharePopUp":{"Coins":1e300}})",
+             R"({"RatePopUp":{"Coins":2.9}})", R"({"exitPageAdType":-0.5})",
+             R"({"AdsDelay":{"AdToAdDelay":1e300}})",  // no float holds it
              R"({"MenuAds":[99]})", R"({"InterstitialAds":[2,-1]})", R"({"RewardVideoAds":[2.5]})",
              R"({"InterstitialAdsShowingType":3})", R"({"RewardedAdsShowingType":-1})",
              R"({"BackupRotationalRewardedAdsCount":true})",
-             R"({"NoSuchField":)" + deep + "}",                  // nested past the bound
+             R"({"NoSuchField":)" + deep + "}",  // nested past the bound
          }) {
         SCOPED_TRACE(text.substr(0, 80));
         std::string error;

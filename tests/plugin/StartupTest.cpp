@@ -6,10 +6,10 @@
 #include "ServerProcess.h"
 #include "TestHttpServer.h"
 #include "platform/core/Application.h"
+#include "platform/services/android/DesktopNativeLibrary.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "plugin/core/GameConstants_Vorlint.h"
 #include "plugin/core/TrackInstallsHandler.h"
-#include "platform/services/android/DesktopNativeLibrary.h"
 #include "plugin/native/VorlintLibHandler_Vorlint.h"
 #include "plugin/promotion/HouseAdFiles.h"
 
@@ -155,8 +155,7 @@ TEST_F(StartupTest, OnlineAgainstTheMakersServer) {
     PointAt(base);
     Settings::Override("PluginManager.BaseDataURL", base + "/config/" + Application::identifier + ".json");
     app->engine().LoadSceneNow("Start");
-    ASSERT_TRUE(FramesUntil(
-        [&] { return SceneManager::GetActiveScene().name() == "menu" || DialogOpen(); }));
+    ASSERT_TRUE(FramesUntil([&] { return SceneManager::GetActiveScene().name() == "menu" || DialogOpen(); }));
     auto* data = ServerDataHandler::Instance.get();
     // The sample document names a store version; when it is not this build's, the update dialog comes first.
     if (data->BaseData.version.armv7 != Application::version) {
@@ -177,8 +176,8 @@ TEST_F(StartupTest, OnlineAgainstTheMakersServer) {
 TEST_F(StartupTest, TheHouseAdSettingFetchesTheHouseAdsBeforeTheMenu) {
     namespace fs = std::filesystem;
     const fs::path sample = QUORVANTA_SERVER_SAMPLE_DIR;
-    const std::vector<std::string> files = {"/vorlint_ad.jpg", "/vorlint_gif_ad.mp4", "/AD0.jpg", "/AD0_I.png",
-                                            "/AD3.jpg", "/AD3_I.png"};
+    const std::vector<std::string> files = {
+        "/vorlint_ad.jpg", "/vorlint_gif_ad.mp4", "/AD0.jpg", "/AD0_I.png", "/AD3.jpg", "/AD3_I.png"};
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
         app.reset();
@@ -186,13 +185,14 @@ TEST_F(StartupTest, TheHouseAdSettingFetchesTheHouseAdsBeforeTheMenu) {
         app->engine().AddSystem(&pump);
         Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
         TempDir tmp;
-        ServerProcess server({"--config-dir", (sample / "config").string(), "--files-dir",
-                              (sample / "files").string(), "--db", (tmp.path() / "installs.db").string(), "--log",
-                              (tmp.path() / "access.log").string()},
-                             tmp.path() / "stderr.log");
+        ServerProcess server(
+            {"--config-dir", (sample / "config").string(), "--files-dir", (sample / "files").string(), "--db",
+             (tmp.path() / "installs.db").string(), "--log", (tmp.path() / "access.log").string()},
+            tmp.path() / "stderr.log");
         const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
         PointAt(base);
-        Settings::Override("PluginManager.BaseDataURL", base + "/config/" + Application::identifier + ".json");
+        Settings::Override("PluginManager.BaseDataURL",
+                           base + "/config/" + Application::identifier + ".json");
         // The shipped common record, pointed at this server.
         std::string common = Settings::Get("ServerDataHandler.CommonData")->dump();
         for (size_t at; (at = common.find("http://127.0.0.1:8642")) != std::string::npos;)

@@ -10,11 +10,11 @@
 #include "content/worlds/PropRegistry.h"
 #include "content/worlds/WorldBuilder.h"
 #include "content/worlds/WorldDefinition.h"
-#include "platform/ui/Text.h"
 #include "economy/CostsManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/ui/Text.h"
 #include "ride/PlayerMove.h"
 #include "ride/VehicleInst.h"
 #include "support/TestApp.h"
@@ -71,26 +71,29 @@ TEST_P(BrokenVehicleFile, IsLeftOutWithFileFieldAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vehicles, BrokenVehicleFile,
-    ::testing::Values(BadVehicle{"NotJson", "RAW:{\"name\": \"Toilet\",", "(file): is not valid JSON"},
-                      BadVehicle{"WrongName", R"({"name": "Toilett"})", "name: must be \"Toilet\""},
-                      BadVehicle{"NoParts", R"({"parts": []})", "parts: must list at least one part"},
-                      BadVehicle{"BadShape", R"({"parts": [{"shape": "blob", "size": [1, 1, 1]}]})",
-                                 "parts[0].shape: unknown shape \"blob\""},
-                      BadVehicle{"FlatPart", R"({"parts": [{"shape": "box", "size": [1, 0, 1]}]})",
-                                 "parts[0].size: every side must be > 0"},
-                      BadVehicle{"BadColour", R"({"parts": [{"shape": "box", "size": [1, 1, 1], "color": "red"}]})",
-                                 "parts[0].color: must be"},
-                      BadVehicle{"ThreeWheels",
-                                 R"({"wheels": [{"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}]})",
-                                 "wheels: needs at least four wheels"},
-                      BadVehicle{"NegativeRadius",
-                                 R"({"wheels": [{"position": [0,0.1,0], "radius": -1}, {"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}]})",
-                                 "wheels[0].radius: must be > 0"},
-                      BadVehicle{"NoMass", R"({"body": {"mass": null}})", "body.mass: missing"},
-                      BadVehicle{"Sign", R"({"OneRMinusOne": 2})", "OneRMinusOne: must be 1 or -1"},
-                      BadVehicle{"Clip", R"({"engineClip": 9})", "engineClip: must be a clip index 0..7"},
-                      BadVehicle{"Pose", R"({"seat": {"pose": "dance"}})", "seat.pose: unknown pose \"dance\""},
-                      BadVehicle{"Vector", R"({"collider": {"size": [1, 2]}})", "collider.size: must be [x, y, z]"}),
+    ::testing::Values(
+        BadVehicle{"NotJson", "RAW:{\"name\": \"Toilet\",", "(file): is not valid JSON"},
+        BadVehicle{"WrongName", R"({"name": "Toilett"})", "name: must be \"Toilet\""},
+        BadVehicle{"NoParts", R"({"parts": []})", "parts: must list at least one part"},
+        BadVehicle{"BadShape", R"({"parts": [{"shape": "blob", "size": [1, 1, 1]}]})",
+                   "parts[0].shape: unknown shape \"blob\""},
+        BadVehicle{"FlatPart", R"({"parts": [{"shape": "box", "size": [1, 0, 1]}]})",
+                   "parts[0].size: every side must be > 0"},
+        BadVehicle{"BadColour", R"({"parts": [{"shape": "box", "size": [1, 1, 1], "color": "red"}]})",
+                   "parts[0].color: must be"},
+        BadVehicle{
+            "ThreeWheels",
+            R"({"wheels": [{"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}]})",
+            "wheels: needs at least four wheels"},
+        BadVehicle{
+            "NegativeRadius",
+            R"({"wheels": [{"position": [0,0.1,0], "radius": -1}, {"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}, {"position": [0,0.1,0], "radius": 0.1}]})",
+            "wheels[0].radius: must be > 0"},
+        BadVehicle{"NoMass", R"({"body": {"mass": null}})", "body.mass: missing"},
+        BadVehicle{"Sign", R"({"OneRMinusOne": 2})", "OneRMinusOne: must be 1 or -1"},
+        BadVehicle{"Clip", R"({"engineClip": 9})", "engineClip: must be a clip index 0..7"},
+        BadVehicle{"Pose", R"({"seat": {"pose": "dance"}})", "seat.pose: unknown pose \"dance\""},
+        BadVehicle{"Vector", R"({"collider": {"size": [1, 2]}})", "collider.size: must be [x, y, z]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VehicleBuilder, RideAndShowroomShareTheHierarchy) {
@@ -160,16 +163,17 @@ TEST_P(BrokenWorldFile, NamesTheFieldAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, BrokenWorldFile,
-    ::testing::Values(BadWorld{"NoCrashView", R"({"dropVolume": "CrashView"})", "volumes: needs a \"CrashView\" volume"},
-                      BadWorld{"NoGround", R"({"dropVolume": "Ground"})", "volumes: needs a \"Ground\" volume"},
-                      BadWorld{"NothingDrawn", R"({"pieces": [], "ramps": []})", "pieces: nothing to draw"},
-                      BadWorld{"NoCrashCamera", R"({"cameras": {"crash": null}})", "cameras.crash: missing"},
-                      BadWorld{"BadKind", R"({"volumes": [{"kind": "Lava", "position": [0,0,0], "size": [1,1,1]}]})",
-                               "volumes[0].kind: unknown volume kind \"Lava\""},
-                      BadWorld{"BackwardsRamp", R"({"ramps": [{"width": 5, "profile": [[0, 1], [0, 2]]}]})",
-                               "ramps[0].profile[1]: z must increase"},
-                      BadWorld{"PropWithoutType", R"({"props": [{"speed": 3}]})", "props[0].type: missing"},
-                      BadWorld{"NoStart", R"({"start": null})", "start: missing"}),
+    ::testing::Values(
+        BadWorld{"NoCrashView", R"({"dropVolume": "CrashView"})", "volumes: needs a \"CrashView\" volume"},
+        BadWorld{"NoGround", R"({"dropVolume": "Ground"})", "volumes: needs a \"Ground\" volume"},
+        BadWorld{"NothingDrawn", R"({"pieces": [], "ramps": []})", "pieces: nothing to draw"},
+        BadWorld{"NoCrashCamera", R"({"cameras": {"crash": null}})", "cameras.crash: missing"},
+        BadWorld{"BadKind", R"({"volumes": [{"kind": "Lava", "position": [0,0,0], "size": [1,1,1]}]})",
+                 "volumes[0].kind: unknown volume kind \"Lava\""},
+        BadWorld{"BackwardsRamp", R"({"ramps": [{"width": 5, "profile": [[0, 1], [0, 2]]}]})",
+                 "ramps[0].profile[1]: z must increase"},
+        BadWorld{"PropWithoutType", R"({"props": [{"speed": 3}]})", "props[0].type: missing"},
+        BadWorld{"NoStart", R"({"start": null})", "start: missing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PropRegistry, BuildsARegisteredPropFromItsSettings) {
@@ -182,7 +186,8 @@ TEST(PropRegistry, BuildsARegisteredPropFromItsSettings) {
     ContentErrors errors("test.json");
     GameObject& root = GameObject::Create("Props");
     PropContext ctx{Engine::current().activeScene(), w, root, errors};
-    const nlohmann::json entry = R"({"type": "TestSpinner", "name": "Fan", "position": [1, 2, 3], "tag": "Spin",
+    const nlohmann::json entry =
+        R"({"type": "TestSpinner", "name": "Fan", "position": [1, 2, 3], "tag": "Spin",
                                      "parts": [{"shape": "box", "size": [1, 1, 1]}]})"_json;
     (*PropRegistry::Find("TestSpinner"))(ctx, entry, "props[0]");
     EXPECT_TRUE(errors.empty());

@@ -55,8 +55,10 @@ TEST_F(MobileControlsTest, SteerButtonsSetTheDirection) {
     };
     const Step steps[] = {
         {[](MobileControls& m) { m.LeftButtonPointerDown(); }, -1, true, false},
-        {[](MobileControls& m) { m.RightButtonPointerDown(); }, 1, true, true},  // both held: the last one wins
-        {[](MobileControls& m) { m.RightButtonPointerUp(); }, 0, true, false},   // left still held, yet straight
+        {[](MobileControls& m) { m.RightButtonPointerDown(); }, 1, true,
+         true},  // both held: the last one wins
+        {[](MobileControls& m) { m.RightButtonPointerUp(); }, 0, true,
+         false},  // left still held, yet straight
         {[](MobileControls& m) { m.LeftButtonPointerUp(); }, 0, false, false},
         {[](MobileControls& m) { m.RightButtonPointerDown(); }, 1, false, true},
     };
@@ -75,7 +77,8 @@ TEST_F(MobileControlsTest, ArrowsAndWasdPressTheSameButtons) {
         bool MobileControls::*flag;
         float steer;
     };
-    const Key keys[] = {{KeyCode::UpArrow, &MobileControls::CanInc, 0},   {KeyCode::W, &MobileControls::CanInc, 0},
+    const Key keys[] = {{KeyCode::UpArrow, &MobileControls::CanInc, 0},
+                        {KeyCode::W, &MobileControls::CanInc, 0},
                         {KeyCode::LeftArrow, &MobileControls::LeftButtonPressed, -1},
                         {KeyCode::A, &MobileControls::LeftButtonPressed, -1},
                         {KeyCode::RightArrow, &MobileControls::RightButtonPressed, 1},

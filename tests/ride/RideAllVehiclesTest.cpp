@@ -2,8 +2,8 @@
 // within a bound of game time: no vehicle sticks, flips for ever, falls through the ground or goes NaN.
 #include <gtest/gtest.h>
 
-#include "ride/RideTestSupport.h"
 #include "economy/CostsManager.h"
+#include "ride/RideTestSupport.h"
 
 namespace qv::test {
 namespace {
@@ -23,9 +23,11 @@ TEST_P(RideAllVehicles, HoldingTheAcceleratorReachesAnEnding) {
     EXPECT_GE(l.cameraShiftAt, 0) << "never reached the camera trigger";
     EXPECT_GE(l.ragdollAt, 0) << "no ragdoll";
     EXPECT_EQ(l.completeCalls + l.tryAgainCalls, 1);
-    std::printf("%-18s trigger %.2f ground %.2f at z %.0f x %.1f, ragdoll %.2f, stand-up %.2f, complete %.2f, top %.1f m/s\n",
-                GetParam().c_str(), l.cameraShiftAt, l.groundAt, l.groundPosition.z, l.groundPosition.x, l.ragdollAt,
-                l.standUpAt, l.completeAt, l.topSpeed);
+    std::printf(
+        "%-18s trigger %.2f ground %.2f at z %.0f x %.1f, ragdoll %.2f, stand-up %.2f, complete %.2f, top "
+        "%.1f m/s\n",
+        GetParam().c_str(), l.cameraShiftAt, l.groundAt, l.groundPosition.z, l.groundPosition.x, l.ragdollAt,
+        l.standUpAt, l.completeAt, l.topSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, RideAllVehicles, ::testing::ValuesIn(CostsManager::CarNames),

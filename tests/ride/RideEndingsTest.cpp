@@ -5,8 +5,10 @@
 #include <set>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/storage/Settings.h"
 #include "ride/Audio.h"
 #include "ride/FinalCameraAngle.h"
 #include "ride/ParachuteOpen.h"
@@ -14,8 +16,6 @@
 #include "ride/RideFixture.h"
 #include "ride/RideTestSupport.h"
 #include "ride/SmoothFollow.h"
-#include "platform/input/Input.h"
-#include "platform/storage/Settings.h"
 
 namespace qv::test {
 namespace {
@@ -36,7 +36,8 @@ void FillClips() {
     ASSERT_NE(a, nullptr);
     auto clip = AudioClip::FromAssets("click");
     ASSERT_NE(clip, nullptr);
-    a->PublicScreamingClip = a->PlayerScreaming = a->PlayerSafe = a->CameraPosChangeClip = a->ButtonClip = clip;
+    a->PublicScreamingClip = a->PlayerScreaming = a->PlayerSafe = a->CameraPosChangeClip = a->ButtonClip =
+        clip;
     a->AllVehicleClips.assign(8, nullptr);
     for (auto& c : a->AllVehicleClips) c = AudioClip::FromAssets("tone");
 }
@@ -98,7 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         // An "OnlyRag" spot throws the rider at once; the ground below it then does nothing.
         LandingCase{"OnlyRag", 0, {{"OnlyRag", 1.2f, 2.0f}, kGround}, 0.0, -1, 4.5, false, true},
         // "OnlyRag" after the landing does nothing more.
-        LandingCase{"OnlyRagAfterLanding", 3, {{"Ground", 1.2f, 2.0f}, {"OnlyRag", 0.0f, 1.0f}}, 0.5, -1, 5.0, false,
+        LandingCase{"OnlyRagAfterLanding",
+                    3,
+                    {{"Ground", 1.2f, 2.0f}, {"OnlyRag", 0.0f, 1.0f}},
+                    0.5,
+                    -1,
+                    5.0,
+                    false,
                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -123,7 +130,8 @@ TEST(Parachute, EnteredTwiceEscapesOnceAndOffersAnotherTry) {
     trigger->OnTriggerEnter(*shell);  // a second entry
     ride.Step();
     int riders = 0;
-    for (auto* go : Engine::current().AllObjects()) riders += go->name == "Parachute" && go->GetComponent<ParachuteOpen>();
+    for (auto* go : Engine::current().AllObjects())
+        riders += go->name == "Parachute" && go->GetComponent<ParachuteOpen>();
     EXPECT_EQ(riders, 1);
     ASSERT_NE(Named("ParachuteCamera"), nullptr);
     EXPECT_TRUE(Named("ParachuteCamera")->activeSelf());
@@ -136,7 +144,8 @@ TEST(Parachute, EnteredTwiceEscapesOnceAndOffersAnotherTry) {
     auto* open = trigger->Spawned->GetComponent<ParachuteOpen>();
     while (ride.now() < escapedAt + 6.0 && !ride.log.ended()) ride.Step();
     EXPECT_TRUE(open->opened());
-    EXPECT_NEAR(ride.log.tryAgainAt - escapedAt, 0.6 + 3.0, 3 * kTol) << "canopy at 0.6 s, try-again 3 s later";
+    EXPECT_NEAR(ride.log.tryAgainAt - escapedAt, 0.6 + 3.0, 3 * kTol)
+        << "canopy at 0.6 s, try-again 3 s later";
     EXPECT_EQ(ride.log.completeCalls, 0);
     EXPECT_GT(open->Paracute->transform().localScale().x, 0.3f) << "the canopy opened";
     EXPECT_EQ(Audio::instance->ButtonClick->lastStartedClip(), Audio::instance->PlayerSafe);

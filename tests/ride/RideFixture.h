@@ -52,7 +52,8 @@ inline void RegisterFixtureScene() {
     static bool done = false;
     if (done) return;
     done = true;
-    SceneManager::RegisterScene("RideFixture", 120, [](Scene& scene) { content::WorldBuilder::Build(scene, FixtureWorld()); });
+    SceneManager::RegisterScene("RideFixture", 120,
+                                [](Scene& scene) { content::WorldBuilder::Build(scene, FixtureWorld()); });
 }
 
 }  // namespace qv::test

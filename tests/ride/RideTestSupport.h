@@ -1,13 +1,11 @@
 #pragma once
-// A headless ride: a fresh engine on the deterministic clock (by default one physics step per frame), a world loaded,
-// the chosen vehicle, and what the ride did, frame by frame.
+// A headless ride: a fresh engine on the deterministic clock (by default one physics step per frame), a world
+// loaded, the chosen vehicle, and what the ride did, frame by frame.
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "support/TestApp.h"
 #include "platform/core/Engine.h"
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -15,14 +13,19 @@
 #include "ride/PlayerMove.h"
 #include "ride/UIHandler.h"
 #include "ride/VehicleInst.h"
+#include "showroom/ThirdPersonController.h"
+#include "support/TestApp.h"
 
 namespace qv::test {
 
-inline bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // What happened during a ride, in game seconds since the scene loaded (-1: never).
 struct RideLog {
-    double groundAt = -1, ragdollAt = -1, standUpAt = -1, completeAt = -1, tryAgainAt = -1, cameraShiftAt = -1;
+    double groundAt = -1, ragdollAt = -1, standUpAt = -1, completeAt = -1, tryAgainAt = -1,
+           cameraShiftAt = -1;
     int completeCalls = 0, tryAgainCalls = 0;
     bool nan = false, fellThrough = false, activated = false;
     float lowestY = 1e9f, topSpeed = 0;

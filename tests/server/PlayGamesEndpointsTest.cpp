@@ -75,15 +75,20 @@ TEST_F(PlayGamesEndpoints, BadRequestsAreRefusedAndStoreNothing) {
     } bad[] = {
         {"not JSON", "/playgames/scores", "{"},
         {"a list", "/playgames/scores", "[]"},
-        {"nested", "/playgames/scores", R"({"player":"p1","key":")" + kKeyA + R"(","leaderboard":{"a":1},"score":1})"},
-        {"player with a quote", "/playgames/players", json{{"player", "p1'--"}, {"key", kKeyA}, {"name", "A"}}.dump()},
+        {"nested", "/playgames/scores",
+         R"({"player":"p1","key":")" + kKeyA + R"(","leaderboard":{"a":1},"score":1})"},
+        {"player with a quote", "/playgames/players",
+         json{{"player", "p1'--"}, {"key", kKeyA}, {"name", "A"}}.dump()},
         {"short key", "/playgames/players", json{{"player", "p2"}, {"key", "short"}, {"name", "A"}}.dump()},
         {"no name", "/playgames/players", json{{"player", "p2"}, {"key", kKeyA}}.dump()},
-        {"long name", "/playgames/players", json{{"player", "p2"}, {"key", kKeyA}, {"name", std::string(33, 'n')}}.dump()},
+        {"long name", "/playgames/players",
+         json{{"player", "p2"}, {"key", kKeyA}, {"name", std::string(33, 'n')}}.dump()},
         {"blank name", "/playgames/players", json{{"player", "p2"}, {"key", kKeyA}, {"name", "   "}}.dump()},
-        {"progress above 100", "/playgames/achievements/progress", Me({{"id", "a1"}, {"progress", 100.5}}).dump()},
+        {"progress above 100", "/playgames/achievements/progress",
+         Me({{"id", "a1"}, {"progress", 100.5}}).dump()},
         {"progress below 0", "/playgames/achievements/progress", Me({{"id", "a1"}, {"progress", -1}}).dump()},
-        {"progress as text", "/playgames/achievements/progress", Me({{"id", "a1"}, {"progress", "50"}}).dump()},
+        {"progress as text", "/playgames/achievements/progress",
+         Me({{"id", "a1"}, {"progress", "50"}}).dump()},
         {"zero steps", "/playgames/achievements/increment", Me({{"id", "a1"}, {"steps", 0}}).dump()},
         {"too many steps", "/playgames/achievements/increment", Me({{"id", "a1"}, {"steps", 10001}}).dump()},
         {"id with a slash", "/playgames/achievements/increment", Me({{"id", "a/1"}, {"steps", 1}}).dump()},
@@ -91,10 +96,14 @@ TEST_F(PlayGamesEndpoints, BadRequestsAreRefusedAndStoreNothing) {
         {"fractional score", "/playgames/scores", Me({{"leaderboard", "lb"}, {"score", 1.5}}).dump()},
         {"no leaderboard", "/playgames/scores", Me({{"score", 5}}).dump()},
         {"save name with a dot", "/playgames/saves/open", Me({{"save", "../x"}}).dump()},
-        {"negative version", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", -1}, {"data", "{}"}}).dump()},
-        {"data not ASCII", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", 0}, {"data", "caf\xc3\xa9"}}).dump()},
-        {"data too large", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", 0}, {"data", std::string(12 * 1024 + 1, 'x')}}).dump()},
-        {"body beyond the request limit", "/playgames/saves/commit", Me({{"save", "GameName"}, {"version", 0}, {"data", std::string(17 * 1024, 'x')}}).dump()},
+        {"negative version", "/playgames/saves/commit",
+         Me({{"save", "GameName"}, {"version", -1}, {"data", "{}"}}).dump()},
+        {"data not ASCII", "/playgames/saves/commit",
+         Me({{"save", "GameName"}, {"version", 0}, {"data", "caf\xc3\xa9"}}).dump()},
+        {"data too large", "/playgames/saves/commit",
+         Me({{"save", "GameName"}, {"version", 0}, {"data", std::string(12 * 1024 + 1, 'x')}}).dump()},
+        {"body beyond the request limit", "/playgames/saves/commit",
+         Me({{"save", "GameName"}, {"version", 0}, {"data", std::string(17 * 1024, 'x')}}).dump()},
     };
     for (const auto& [what, path, body] : bad) {
         int status = PostText(path, body).first;
@@ -146,10 +155,14 @@ TEST_F(PlayGamesEndpoints, LeaderboardKeepsEachPlayersBestHighestFirst) {
     const struct {
         std::string player, key;
         int score, best;
-    } reports[] = {{"p1", kKeyA, 300, 300}, {"p2", kKeyB, 500, 500}, {"p1", kKeyA, 200, 300},
-                   {"p3", kKeyA, 500, 500}, {"p1", kKeyA, 400, 400}};
+    } reports[] = {{"p1", kKeyA, 300, 300},
+                   {"p2", kKeyB, 500, 500},
+                   {"p1", kKeyA, 200, 300},
+                   {"p3", kKeyA, 500, 500},
+                   {"p1", kKeyA, 400, 400}};
     for (const auto& r : reports) {
-        auto [status, body] = Post("/playgames/scores", Me({{"leaderboard", "lb"}, {"score", r.score}}, r.player, r.key));
+        auto [status, body] =
+            Post("/playgames/scores", Me({{"leaderboard", "lb"}, {"score", r.score}}, r.player, r.key));
         EXPECT_EQ(status, 200);
         EXPECT_EQ(body["best"], r.best) << r.player << " " << r.score;
     }
@@ -164,11 +177,14 @@ TEST_F(PlayGamesEndpoints, LeaderboardKeepsEachPlayersBestHighestFirst) {
 TEST_F(PlayGamesEndpoints, AchievementProgressOnlyGrowsAndStepsAddUp) {
     SignIn("p1", kKeyA, "Ann");
     Post("/playgames/achievements/progress", Me({{"id", "a1"}, {"progress", 100.0}}));
-    EXPECT_EQ(Post("/playgames/achievements/progress", Me({{"id", "a1"}, {"progress", 20.0}})).second["progress"], 100.0);
+    EXPECT_EQ(
+        Post("/playgames/achievements/progress", Me({{"id", "a1"}, {"progress", 20.0}})).second["progress"],
+        100.0);
     Post("/playgames/achievements/increment", Me({{"id", "a2"}, {"steps", 3}}));
     EXPECT_EQ(Post("/playgames/achievements/increment", Me({{"id", "a2"}, {"steps", 4}})).second["steps"], 7);
     EXPECT_EQ(Post("/playgames/achievements/list", Me({})).second["achievements"],
-              (json{{{"id", "a1"}, {"progress", 100.0}, {"steps", 0}}, {{"id", "a2"}, {"progress", 0.0}, {"steps", 7}}}));
+              (json{{{"id", "a1"}, {"progress", 100.0}, {"steps", 0}},
+                    {{"id", "a2"}, {"progress", 0.0}, {"steps", 7}}}));
 }
 
 TEST_F(PlayGamesEndpoints, SavedGameCommitsNeedTheNewestVersionAndKeepThePreviousAside) {

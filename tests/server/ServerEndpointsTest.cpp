@@ -459,7 +459,8 @@ TEST_F(ServerEndpoints, AccessLogHasOneLinePerRequest) {
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u);
     // A line is written once its answer is out, so the next request's line may come first.
-    for (const char* want : {"\"GET /health\" 200", "\"GET /files/nothing.jpg\" 404", "gamesid=bad..id\" 400"}) {
+    for (const char* want :
+         {"\"GET /health\" 200", "\"GET /files/nothing.jpg\" 404", "gamesid=bad..id\" 400"}) {
         auto found = std::count_if(lines.begin(), lines.end(),
                                    [&](const std::string& l) { return l.find(want) != std::string::npos; });
         EXPECT_EQ(found, 1) << want;
@@ -553,8 +554,11 @@ TEST_F(ServerEndpoints, SlowSendersAreCutOffAndCannotStarveTheWorkers) {
 
 TEST_F(ServerEndpoints, AnalyticsBatchesAreCheckedWholeAndStoredOncePerEvent) {
     auto event = [](const std::string& id) {
-        return json{{"id", id}, {"service", "appsflyer"}, {"name", "Menu_Page"},
-                    {"params", {{"eventValues", {{"Menu_Page", "Vorlint"}}}}}, {"time", 1735000000000}};
+        return json{{"id", id},
+                    {"service", "appsflyer"},
+                    {"name", "Menu_Page"},
+                    {"params", {{"eventValues", {{"Menu_Page", "Vorlint"}}}}},
+                    {"time", 1735000000000}};
     };
     auto with = [&](const std::string& key, json value) {
         json e = event("a");
@@ -574,8 +578,11 @@ TEST_F(ServerEndpoints, AnalyticsBatchesAreCheckedWholeAndStoredOncePerEvent) {
         {"name with a space", json{{"install", "i1"}, {"events", {with("name", "a b")}}}.dump()},
         {"time as text", json{{"install", "i1"}, {"events", {with("time", "now")}}}.dump()},
         {"params as a list", json{{"install", "i1"}, {"events", {with("params", json::array())}}}.dump()},
-        {"one bad event among good ones", json{{"install", "i1"}, {"events", {event("a"), event("")}}}.dump()},
-        {"nested too deeply", R"({"install":"i1","events":[{"id":"a","service":"firebase","name":"x","params":{"p":)" + deep + "}}]}"},
+        {"one bad event among good ones",
+         json{{"install", "i1"}, {"events", {event("a"), event("")}}}.dump()},
+        {"nested too deeply",
+         R"({"install":"i1","events":[{"id":"a","service":"firebase","name":"x","params":{"p":)" + deep +
+             "}}]}"},
     };
     for (const auto& [what, body] : bad) {
         auto res = Client()->Post("/analytics/events", body, "application/json");
@@ -591,7 +598,8 @@ TEST_F(ServerEndpoints, AnalyticsBatchesAreCheckedWholeAndStoredOncePerEvent) {
     EXPECT_EQ(json::parse(again->body), (json{{"stored", 0}, {"duplicates", 2}}));
     server->Stop();
     std::string out;
-    if (FILE* p = popen((std::string(QUORVANTA_SERVER_BINARY) + " --print-events --db " + Db().string()).c_str(), "r")) {
+    if (FILE* p = popen(
+            (std::string(QUORVANTA_SERVER_BINARY) + " --print-events --db " + Db().string()).c_str(), "r")) {
         char buffer[512];
         while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
         pclose(p);

@@ -1,13 +1,7 @@
 #include "ServerProcess.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-
-#include "support/ChildProcess.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -15,8 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
+
+#include "support/ChildProcess.h"
 
 ServerProcess::ServerProcess(std::vector<std::string> args, const std::filesystem::path& stderrFile)
     : stderrFile_(stderrFile) {

@@ -23,9 +23,10 @@ protected:
     }
     static bool Due(DailyBonus& b) { return b.GetComponent<BoxCollider>()->enabled(); }
     void ClaimedHoursAgo(double hours) {
-        PlayerPrefs::SetString(DailyBonus::TimeKey,
-                               DeviceClock::ToLocalText(now - duration_cast<system_clock::duration>(
-                                                                  duration<double, std::ratio<3600>>(hours))));
+        PlayerPrefs::SetString(
+            DailyBonus::TimeKey,
+            DeviceClock::ToLocalText(
+                now - duration_cast<system_clock::duration>(duration<double, std::ratio<3600>>(hours))));
     }
 };
 
@@ -38,7 +39,9 @@ TEST_F(DailyBonusTest, EachClaimPaysTheStepsBonusAndTheStepStopsAtSix) {
         if (step > 0) ClaimedHoursAgo(30);
         auto& bonus = Open();
         EXPECT_TRUE(Due(bonus));
-        if (step <= 6) { EXPECT_EQ(bonus.CashPlane->text, std::to_string((step + 1) * 1000)); }
+        if (step <= 6) {
+            EXPECT_EQ(bonus.CashPlane->text, std::to_string((step + 1) * 1000));
+        }
         bonus.BonusCollect();
         if (step > 6) {  // outside the table: nothing at all
             EXPECT_EQ(CostsManager::GetAvaliableCash(), 0);
@@ -60,7 +63,9 @@ TEST_F(DailyBonusTest, TheNextBonusIsDueTwentyFourHoursAfterTheLatestClaim) {
     struct Case {
         double hoursAgo;
         bool due;
-    } cases[] = {{23.99, false}, {24.0, true}, {100.0, true},
+    } cases[] = {{23.99, false},
+                 {24.0, true},
+                 {100.0, true},
                  // The clock was set back before the latest claim: due only 24 h after the stored time.
                  {-5.0, false}};
     for (const auto& c : cases) {
@@ -79,7 +84,8 @@ TEST_F(DailyBonusTest, TheNextBonusIsDueTwentyFourHoursAfterTheLatestClaim) {
 }
 
 TEST_F(DailyBonusTest, AClaimTimeThatCannotBeReadCountsAsAbsentAndIsRewrittenAtTheNextClaim) {
-    for (const char* stored : {"12.06.2024 12:00:00", "2024-06-12T12:00:00", "06/12/2024 12:00", "\xff\xfe", ""}) {
+    for (const char* stored :
+         {"12.06.2024 12:00:00", "2024-06-12T12:00:00", "06/12/2024 12:00", "\xff\xfe", ""}) {
         SCOPED_TRACE(stored);
         PlayerPrefs::DeleteAll();
         PlayerPrefs::SetInt(DailyBonus::StepKey, 3);
@@ -128,7 +134,9 @@ TEST_F(DailyBonusTest, TheFirstVisitConversationKeepsTheControlsOffUntilNineSeco
         EXPECT_EQ(bonus.PlaneObj->activeSelf(), p.rose);
         EXPECT_EQ(bonus.MaxPlaneObj->activeSelf(), p.max);
         EXPECT_EQ(bonus.Controls->activeSelf(), p.controls);
-        if (p.roseLine >= 0) { EXPECT_EQ(bonus.TextObj->text, bonus.BonusConv[p.roseLine]); }
+        if (p.roseLine >= 0) {
+            EXPECT_EQ(bonus.TextObj->text, bonus.BonusConv[p.roseLine]);
+        }
     }
     EXPECT_EQ(bonus.MaxTextObj->text, bonus.BonusConv[1]);
     EXPECT_EQ(DailyBonus::count, 2);

@@ -82,7 +82,8 @@ TEST_F(MenuTest, FreeCashPaysForACompletedVideoOnly) {
     pm->VideoWatchedSuccessfully(true);
     EXPECT_EQ(CostsManager::GetAvaliableCash(), 500);
     EXPECT_EQ(Cash(), "500");
-    EXPECT_NE(std::find(bridge.toasts.begin(), bridge.toasts.end(), "500 Cash Added Successfully"), bridge.toasts.end());
+    EXPECT_NE(std::find(bridge.toasts.begin(), bridge.toasts.end(), "500 Cash Added Successfully"),
+              bridge.toasts.end());
     app.Frame();
     EXPECT_EQ(store->TotalText->text, "500");
 }
@@ -100,8 +101,8 @@ TEST_F(MenuTest, FollowButtonsPayOncePerPageAndHideTheirGroups) {
     struct Case {
         std::vector<int> clicks;  // button indices, all within the second before the buttons hide
         int paid;
-        bool first, second;                   // groups still shown after the delayed steps
-        std::array<bool, 4> buttons;          // Facebook, Instagram, Twitter, YouTube still shown
+        bool first, second;           // groups still shown after the delayed steps
+        std::array<bool, 4> buttons;  // Facebook, Instagram, Twitter, YouTube still shown
     } cases[] = {
         {{0, 3}, 2000, false, true, {false, true, true, false}},
         {{2}, 1000, true, true, {true, true, false, true}},
@@ -123,13 +124,17 @@ TEST_F(MenuTest, FollowButtonsPayOncePerPageAndHideTheirGroups) {
         EXPECT_EQ(Active("Canvas/Follow/Second"), c.second);
         const char* paths[] = {"Canvas/Follow/First/Facebook", "Canvas/Follow/Second/Instagram",
                                "Canvas/Follow/Second/Twitter", "Canvas/Follow/First/Youtube"};
-        for (int n = 0; n < 4; ++n) { EXPECT_EQ(Find(paths[n]).activeSelf(), c.buttons[n]) << paths[n]; }
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(Find(paths[n]).activeSelf(), c.buttons[n]) << paths[n];
+        }
         EXPECT_EQ(ThirdPersonController::instance->TotalCost->text, std::to_string(c.paid));
         EXPECT_EQ(Application::openedURLs().size(), c.clicks.size());
         // The next visit shows what is left; a page already followed pays nothing.
         Load("VehicleSelection");
         sb = Find("Canvas/Follow").GetComponent<SB>();
-        for (int n = 0; n < 4; ++n) { EXPECT_EQ(Find(paths[n]).activeSelf(), c.buttons[n]) << paths[n]; }
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(Find(paths[n]).activeSelf(), c.buttons[n]) << paths[n];
+        }
         for (int n : c.clicks) sb->Click(n);
         EXPECT_EQ(CostsManager::GetAvaliableCash(), c.paid);
     }

@@ -55,7 +55,8 @@ TEST_F(RatePromptTest, StarsPickThankYouOrRate) {
         bool rate;
     } cases[] = {{{2}, 3, false}, {{3}, 4, true}, {{4, 1}, 2, false}, {{0}, 1, false}, {{4}, 5, true}};
     for (const auto& c : cases) {
-        for (int s : c.stars) Find("Canvas/RatePopUp/Card/Stars/" + std::to_string(s)).GetComponent<Button>()->Click();
+        for (int s : c.stars)
+            Find("Canvas/RatePopUp/Card/Stars/" + std::to_string(s)).GetComponent<Button>()->Click();
         EXPECT_EQ(Prompt().selectedStars, c.filled);
         EXPECT_EQ(Filled(), c.filled);
         EXPECT_EQ(Prompt().RateButton->activeSelf(), c.rate);

@@ -22,7 +22,8 @@ protected:
     static int ActivePrepared(SalesPersonsTextureChange& t) {
         int found = -1;
         for (size_t i = 0; i < t.SalesGirlsTextsInAllLanguages.size(); ++i)
-            if (auto* o = t.SalesGirlsTextsInAllLanguages[i].get(); o && o->activeSelf()) found = static_cast<int>(i);
+            if (auto* o = t.SalesGirlsTextsInAllLanguages[i].get(); o && o->activeSelf())
+                found = static_cast<int>(i);
         return found;
     }
 };
@@ -31,9 +32,10 @@ TEST_F(SalesTalkTest, EveryVehicleHasItsLineAndItsOwnPreparedText) {
     struct Row {
         const char* vehicle;
         int line, prepared;
-    } rows[] = {{"WheelChair", 0, -1}, {"DustBin", 1, 19},     {"BathTub", 2, 2},       {"OfficeChair", 10, 20},
-                {"TrashBoxLarge", 18, 21}, {"Train", 19, 18},  {"WoodenBody", 20, 18},  {"TrashCart", 21, 18},
-                {"JCB", 6, 6},         {"Sofa", 15, 15}};
+    } rows[] = {{"WheelChair", 0, -1},   {"DustBin", 1, 19},        {"BathTub", 2, 2},
+                {"OfficeChair", 10, 20}, {"TrashBoxLarge", 18, 21}, {"Train", 19, 18},
+                {"WoodenBody", 20, 18},  {"TrashCart", 21, 18},     {"JCB", 6, 6},
+                {"Sofa", 15, 15}};
     Load("VehicleSelection");
     for (const auto& r : rows) {
         SCOPED_TRACE(r.vehicle);
@@ -44,7 +46,8 @@ TEST_F(SalesTalkTest, EveryVehicleHasItsLineAndItsOwnPreparedText) {
         EXPECT_EQ(other.TextObj->text, "");
         if (r.prepared >= 0) {
             // The prepared text says the vehicle's own line (the language pass translates it).
-            auto* text = other.SalesGirlsTextsInAllLanguages[r.prepared]->GetComponentInChildren<Text3D>(true);
+            auto* text =
+                other.SalesGirlsTextsInAllLanguages[r.prepared]->GetComponentInChildren<Text3D>(true);
             // The three "rich people" vehicles share the first one's text.
             EXPECT_EQ(text->text, other.MyString[r.prepared == 18 ? 19 : r.line]);
         }
@@ -63,7 +66,9 @@ TEST_F(SalesTalkTest, EveryVehicleHasItsLineAndItsOwnPreparedText) {
     std::map<int, int> uses;
     for (const auto& t : SalesPersonsTextureChange::Talks) ++uses[t.prepared];
     for (auto [index, n] : uses)
-        if (index != 18 && index != -1) { EXPECT_EQ(n, 1) << index; }
+        if (index != 18 && index != -1) {
+            EXPECT_EQ(n, 1) << index;
+        }
 }
 
 TEST_F(SalesTalkTest, ALineIsTypedAtAnEighthOfASecondPerCharacterAndTheBubbleClosesASecondLater) {

@@ -5,10 +5,10 @@
 #include "ShowroomTestSupport.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collision.h"
-#include "ride/ThirdPersonMover.h"
 #include "platform/ui/Text.h"
-#include "plugin/social/GPGSIds.h"
 #include "platform/ui/Text3D.h"
+#include "plugin/social/GPGSIds.h"
+#include "ride/ThirdPersonMover.h"
 #include "showroom/ThirdPersonController.h"
 
 namespace qv {
@@ -39,9 +39,12 @@ public:
     }
     std::string Label(const std::string& path) { return Find(path).GetComponent<Text>()->text; }
     void SetDeadline(const char* key, TimeSpan left) {
-        PlayerPrefs::SetString(key, DeviceClock::ToLocalText(now + duration_cast<system_clock::duration>(left.ToDuration())));
+        PlayerPrefs::SetString(
+            key, DeviceClock::ToLocalText(now + duration_cast<system_clock::duration>(left.ToDuration())));
     }
-    float Yaw(const std::string& vehicle) { return Find(vehicle).transform().GetChild(0).localEulerAngles().y; }
+    float Yaw(const std::string& vehicle) {
+        return Find(vehicle).transform().GetChild(0).localEulerAngles().y;
+    }
 };
 
 struct SelectionCase {
@@ -59,23 +62,27 @@ TEST_F(ControllerTest, EachVehicleShowsHowItCanBeHad) {
         {"WheelChair", none, true, false, false, false, false, false, "", "", ""},
         {"BathTub", none, true, false, false, false, false, false, "", "", ""},
         {"DustBin", none, false, true, false, false, false, true, "300", "", ""},
-        {"DustBin", [](ControllerTest&) { CostsManager::UnLockVehicle("DustBin"); }, true, false, false, false,
-         false, false, "", "", ""},
+        {"DustBin", [](ControllerTest&) { CostsManager::UnLockVehicle("DustBin"); }, true, false, false,
+         false, false, false, "", "", ""},
         {"KidKart", none, false, false, true, false, false, true, "12000", "", ""},
         {"Train", none, false, false, true, false, false, true, "25000", "", ""},
         {"GrillBody", none, false, false, true, false, false, true, "", "5", ""},
         {"TrashCart", none, false, false, false, true, false, true, "", "5", ""},
         // Five videos watched: playable without being in the unlock record.
-        {"TrashCart", [](ControllerTest&) { for (int i = 0; i < 5; ++i) CostsManager::DecVideoCount("TrashCart"); },
+        {"TrashCart",
+         [](ControllerTest&) {
+             for (int i = 0; i < 5; ++i) CostsManager::DecVideoCount("TrashCart");
+         },
          true, false, false, false, false, false, "", "", ""},
-        {"Toilet", [](ControllerTest& t) { t.SetDeadline("launchtimer_mins", TimeSpan(0, 9, 58)); }, false, false,
-         false, false, true, true, "", "", "0:09:58"},
-        {"SkateBoard", [](ControllerTest& t) { t.SetDeadline("launchtimer", TimeSpan(1, 59, 58)); }, false, false,
-         false, false, true, true, "", "", "01:59:58"},
-        {"DashingCar", [](ControllerTest& t) { t.SetDeadline("launchtimer_10days", TimeSpan(6, 23, 59, 58)); },
-         false, false, false, false, true, true, "", "", "06d : 23h : 59m : 58s"},
-        {"JCB", [](ControllerTest& t) { t.SetDeadline("launchtimer_3days", TimeSpan(2, 0, 0, 5)); }, false, false,
-         false, false, true, true, "", "", "02d : 00h : 00m : 05s"},
+        {"Toilet", [](ControllerTest& t) { t.SetDeadline("launchtimer_mins", TimeSpan(0, 9, 58)); }, false,
+         false, false, false, true, true, "", "", "0:09:58"},
+        {"SkateBoard", [](ControllerTest& t) { t.SetDeadline("launchtimer", TimeSpan(1, 59, 58)); }, false,
+         false, false, false, true, true, "", "", "01:59:58"},
+        {"DashingCar",
+         [](ControllerTest& t) { t.SetDeadline("launchtimer_10days", TimeSpan(6, 23, 59, 58)); }, false,
+         false, false, false, true, true, "", "", "06d : 23h : 59m : 58s"},
+        {"JCB", [](ControllerTest& t) { t.SetDeadline("launchtimer_3days", TimeSpan(2, 0, 0, 5)); }, false,
+         false, false, false, true, true, "", "", "02d : 00h : 00m : 05s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vehicle);
@@ -96,7 +103,9 @@ TEST_F(ControllerTest, EachVehicleShowsHowItCanBeHad) {
         EXPECT_EQ(ctl.Temp.get() != nullptr, c.salesperson);
         EXPECT_EQ(ctl.VehicleAmount->text, c.price);
         EXPECT_EQ(ctl.WatchVideoCount->text, c.videos);
-        if (c.timeLeft[0]) { EXPECT_EQ(Label("Canvas/TimeLockPanel/Timer/TimeLeft"), c.timeLeft); }
+        if (c.timeLeft[0]) {
+            EXPECT_EQ(Label("Canvas/TimeLockPanel/Timer/TimeLeft"), c.timeLeft);
+        }
         // Every selection but the free WheelChair's turns the vehicle by BaseRotateSpeed.
         const float turned = std::string(c.vehicle) == "WheelChair" ? 0.0f : ctl.BaseRotateSpeed;
         EXPECT_NEAR(std::fmod(Yaw(c.vehicle) - yaw + 720.0f, 360.0f), turned, 0.01f);
@@ -174,7 +183,9 @@ TEST_F(ControllerTest, BuyingWithCashUnlocksAndShowsPlay) {
         EXPECT_TRUE(Active("Canvas/PlayButton"));
         EXPECT_FALSE(Active("Canvas/UnlockCard/CardBody"));
         EXPECT_EQ(achievements.empty(), c.achievement.empty());
-        if (!c.achievement.empty()) { EXPECT_EQ(achievements.at(0), c.achievement); }
+        if (!c.achievement.empty()) {
+            EXPECT_EQ(achievements.at(0), c.achievement);
+        }
     }
     // A press with nothing selected buys nothing and pays nothing back.
     auto& ctl = Open();

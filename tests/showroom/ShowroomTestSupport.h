@@ -12,20 +12,20 @@
 
 #include "economy/CostsManager.h"
 #include "economy/DeviceClock.h"
-#include "plugin/core/GameDataHandler.h"
+#include "economy/TimeSpan.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Transform.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/NativeBridge.h"
 #include "plugin/core/PlayGamesSeam.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"
-#include "economy/TimeSpan.h"
 #include "showroom/DailyBonus.h"
 #include "support/TestApp.h"
 
@@ -40,8 +40,10 @@ public:
     void ShowLoading() override {}
     void DismissLoading() override {}
     void NativeSharing(NativeShare kind) override { shares.push_back(kind); }
-    void ShowAlertDialog(const std::string&, const std::string&, const std::string&, NativeDialogType) override {}
-    void ShowAlertPromoCode(const std::string&, const std::string&, const std::string&, NativeDialogType) override {}
+    void ShowAlertDialog(const std::string&, const std::string&, const std::string&,
+                         NativeDialogType) override {}
+    void ShowAlertPromoCode(const std::string&, const std::string&, const std::string&,
+                            NativeDialogType) override {}
 };
 
 inline void RegisterWorldScenes() {

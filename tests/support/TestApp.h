@@ -50,7 +50,9 @@ public:
     void Frame() { runner_.Frame(); }
     void Frames(long long n) { runner_.Frames(n); }
     void Run(double seconds) { runner_.Run(seconds); }
-    bool RunUntil(const std::function<bool()>& done, double maxSeconds) { return runner_.RunUntil(done, maxSeconds); }
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
+        return runner_.RunUntil(done, maxSeconds);
+    }
 
 private:
     TempDir dir_;

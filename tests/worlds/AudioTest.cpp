@@ -25,7 +25,8 @@ const Operation kOperations[] = {
     {"BGMusic", [](Audio& a) { a.BGMusic(a.GamePlay); }, &Audio::MenuGamePlay},
     {"OnButtonClick", [](Audio& a) { a.OnButtonClick(a.ButtonClip); }, &Audio::ButtonClick},
     {"VehicleSoundPlay", [](Audio& a) { a.VehicleSoundPlay(7); }, &Audio::VehicleSound},
-    {"PublicScreamingCall", [](Audio& a) { a.PublicScreamingCall(a.PublicScreamingClip); }, &Audio::PublicScreaming},
+    {"PublicScreamingCall", [](Audio& a) { a.PublicScreamingCall(a.PublicScreamingClip); },
+     &Audio::PublicScreaming},
     {"Conservation", [](Audio& a) { a.Conservation(0); }, &Audio::Conversation},
     {"Expression", [](Audio& a) { a.Expression(0); }, &Audio::MenuPlayerExpressions},
 };

@@ -9,8 +9,8 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "plugin/core/ADS.h"
-#include "ride/Audio.h"
 #include "plugin/social/GPGSIds.h"
+#include "ride/Audio.h"
 #include "ride/LevelCompleteHandler.h"
 #include "ride/UIHandler.h"
 #include "ride/tryAgainHandler.h"
@@ -73,7 +73,8 @@ TEST_F(PanelsTest, TheRewardPaysOnceAndShowsItsStars) {
         EXPECT_EQ(Cash() - cashBefore, c.reward);
         int shown = Active(LC + "Stars/Star1") + Active(LC + "Stars/Star2") + Active(LC + "Stars/Star3");
         EXPECT_EQ(shown, c.stars);
-        EXPECT_EQ(GameObject::Find(LC + "Reward/Value")->GetComponent<Text>()->text, std::to_string(c.reward));
+        EXPECT_EQ(GameObject::Find(LC + "Reward/Value")->GetComponent<Text>()->text,
+                  std::to_string(c.reward));
         EXPECT_EQ(GameObject::Find(LC + "Total/Value")->GetComponent<Text>()->text, std::to_string(Cash()));
         EXPECT_TRUE(Active(LC + "NextButton"));
         EXPECT_NEAR(GameObject::Find(LC + "NextButton")->transform().localScale().x, 1.0f, 1e-4f);
@@ -105,8 +106,13 @@ TEST_F(PanelsTest, CompletionCountDrivesCongratsAchievementsAndTheNextScene) {
         const char* achievement;
         bool congrats;
     };
-    for (Case c : {Case{-1, "", true}, {0, "", true}, {1, "", false}, {9, "achievement_entertainer", false},
-                   {10, "", false}, {14, "achievement_mirror_monster", false}, {39, "achievement_cool_rocker", false},
+    for (Case c : {Case{-1, "", true},
+                   {0, "", true},
+                   {1, "", false},
+                   {9, "achievement_entertainer", false},
+                   {10, "", false},
+                   {14, "achievement_mirror_monster", false},
+                   {39, "achievement_cool_rocker", false},
                    {40, "", false}}) {
         SCOPED_TRACE(c.before);
         TearDown();
@@ -116,7 +122,8 @@ TEST_F(PanelsTest, CompletionCountDrivesCongratsAchievementsAndTheNextScene) {
         EXPECT_EQ(PlayerPrefs::GetInt("LCCount"), std::max(c.before, 0) + 1);
         auto unlocked = PlayGames("UnlockAchievment");
         if (*c.achievement)
-            EXPECT_EQ(unlocked, std::vector<std::string>{LevelCompleteHandler::AchievementForCompletions(c.before + 1)});
+            EXPECT_EQ(unlocked, std::vector<std::string>{
+                                    LevelCompleteHandler::AchievementForCompletions(c.before + 1)});
         else
             EXPECT_TRUE(unlocked.empty());
         ButtonAt(LC + "NextButton").Click();
@@ -138,11 +145,16 @@ TEST_F(PanelsTest, RewardedVideosPayByTheirRules) {
         bool watched;
         int extra;  // -1: the ride's reward again
     };
-    for (Case c : {Case{false, true, true, -1}, {false, true, false, -1}, {false, false, true, 500},
-                   {false, false, false, 0}, {true, true, true, 100}, {true, true, false, 100},
-                   {true, false, true, 500}, {true, false, false, 0}}) {
-        SCOPED_TRACE(testing::Message() << "failed " << c.failed << " double " << c.doubled << " watched "
-                                        << c.watched);
+    for (Case c : {Case{false, true, true, -1},
+                   {false, true, false, -1},
+                   {false, false, true, 500},
+                   {false, false, false, 0},
+                   {true, true, true, 100},
+                   {true, true, false, 100},
+                   {true, false, true, 500},
+                   {true, false, false, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "failed " << c.failed << " double " << c.doubled << " watched " << c.watched);
         TearDown();
         SetUp();
         if (c.failed)
@@ -202,7 +214,9 @@ TEST_F(PanelsTest, PauseStopsTimeAndItsWaysOutRestoreWhatTheyShould) {
         Way way;
         float master, vehicle;  // volumes after
     };
-    for (Case c : {Case{true, Way::Resume, 1, 1}, {true, Way::PauseButton, 0, 0}, {false, Way::Resume, 0, 0},
+    for (Case c : {Case{true, Way::Resume, 1, 1},
+                   {true, Way::PauseButton, 0, 0},
+                   {false, Way::Resume, 0, 0},
                    {false, Way::PauseButton, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << "sound " << c.soundOn << " way " << static_cast<int>(c.way));
         TearDown();

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -16,6 +15,7 @@
 #include "ride/RampTextureChange.h"
 #include "ride/RotateObject.h"
 #include "ride/UVMapping.h"
+#include "showroom/ThirdPersonController.h"
 #include "worlds/WorldsTestSupport.h"
 
 namespace qv::test {
@@ -96,7 +96,8 @@ TEST_F(PropsTest, ObstaclesEveryRideAndLocationsOnlyOnWorldsOneAndFive) {
 
 TEST_F(PropsTest, TheRampTextureIsDrawnFromItsSetForEveryRampSharingTheMaterial) {
     auto mat = Material::Create(Color::white());
-    std::vector<std::shared_ptr<Texture>> set = {std::make_shared<Texture>(2, 2), std::make_shared<Texture>(2, 2)};
+    std::vector<std::shared_ptr<Texture>> set = {std::make_shared<Texture>(2, 2),
+                                                 std::make_shared<Texture>(2, 2)};
     auto& r = GameObject::Create("Ramps").AddComponent<RampTextureChange>();
     r.Mat = mat;
     r.Tex = set;

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "content/worlds/WorldDefinition.h"
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -19,6 +18,7 @@
 #include "ride/RotateObject.h"
 #include "ride/UIHandler.h"
 #include "ride/UVMapping.h"
+#include "showroom/ThirdPersonController.h"
 #include "worlds/WorldsTestSupport.h"
 
 namespace qv::test {
@@ -62,7 +62,8 @@ TEST_F(WorldRidesTest, EveryWorldRideEndsInLevelCompletePayingOnce) {
         if (i == 1) {
             EXPECT_EQ(panes, 1u) << "City's glass billboard";
         }
-        ASSERT_TRUE(app->RunUntil([&] { return Panel(&UIHandler::LevelComplete); }, 30.0)) << "no level complete";
+        ASSERT_TRUE(app->RunUntil([&] { return Panel(&UIHandler::LevelComplete); }, 30.0))
+            << "no level complete";
         app->Run(6.0);
         auto* lc = LevelCompleteHandler::instance.get();
         ASSERT_NE(lc, nullptr);
@@ -83,7 +84,8 @@ TEST_F(WorldRidesTest, EveryWorldRideEndsInLevelCompletePayingOnce) {
             EXPECT_EQ(crowd->Anim->currentState(), "Run");
         }
         if (panes > 0) {
-            EXPECT_TRUE(FindObjectsOfType<Break>(true).empty()) << "the pane in the flight path did not break";
+            EXPECT_TRUE(FindObjectsOfType<Break>(true).empty())
+                << "the pane in the flight path did not break";
         }
     }
 }
@@ -93,8 +95,8 @@ TEST_F(WorldRidesTest, SteeringIntoTheParachuteEndsInTryAgainPayingOneHundred) {
     for (int i = 0; i < 6; ++i) {
         const std::string world = kWorlds[i];
         content::ContentErrors errors(world);
-        auto def = content::LoadWorldFile(std::string(QUORVANTA_ASSETS_DIR) + "/worlds/" + world + ".json", world,
-                                          errors);
+        auto def = content::LoadWorldFile(std::string(QUORVANTA_ASSETS_DIR) + "/worlds/" + world + ".json",
+                                          world, errors);
         ASSERT_TRUE(def) << errors.messages().front();
         const auto* chute = def->FindVolume("Parachute");
         if (!chute) continue;
@@ -116,8 +118,10 @@ TEST_F(WorldRidesTest, SteeringIntoTheParachuteEndsInTryAgainPayingOneHundred) {
                 float x = ride->transform().position().x;
                 bool steering = ride->transform().position().z > steerFrom;
                 bool left = steering && x > target + 0.4f, right = steering && x < target - 0.4f;
-                if (left != controls->LeftButtonPressed) left ? controls->LeftButtonPointerDown() : controls->LeftButtonPointerUp();
-                if (right != controls->RightButtonPressed) right ? controls->RightButtonPointerDown() : controls->RightButtonPointerUp();
+                if (left != controls->LeftButtonPressed)
+                    left ? controls->LeftButtonPointerDown() : controls->LeftButtonPointerUp();
+                if (right != controls->RightButtonPressed)
+                    right ? controls->RightButtonPointerDown() : controls->RightButtonPointerUp();
                 return false;
             },
             30.0);

@@ -36,7 +36,8 @@ void WorldsTest::SetUp() {
         go.AddComponent<PluginManager>().NextScene = nextScene;
     });
     RegisterOnce("menu", 1, [](Scene& s) { s.CreateGameObject("Main Camera").AddComponent<Camera>(); });
-    RegisterOnce("VehicleSelection", 2, [](Scene& s) { s.CreateGameObject("Main Camera").AddComponent<Camera>(); });
+    RegisterOnce("VehicleSelection", 2,
+                 [](Scene& s) { s.CreateGameObject("Main Camera").AddComponent<Camera>(); });
     RegisterOnce(kPanelWorld, 97, [](Scene& s) {
         s.CreateGameObject("Main Camera").AddComponent<Camera>();
         BuildLevelInterface(s);
@@ -67,8 +68,12 @@ void WorldsTest::StartAt(const std::string& scene) {
     app->Frames(2);  // the new scene's objects have started
 }
 
-std::string WorldsTest::ActiveScene() { return app->engine().activeScene().name(); }
-int WorldsTest::Cash() { return CostsManager::GetAvaliableCash(); }
+std::string WorldsTest::ActiveScene() {
+    return app->engine().activeScene().name();
+}
+int WorldsTest::Cash() {
+    return CostsManager::GetAvaliableCash();
+}
 
 std::vector<std::string> WorldsTest::PlayGames(const std::string& operation) {
     std::vector<std::string> ids;

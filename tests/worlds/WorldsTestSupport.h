@@ -2,15 +2,15 @@
 // A fresh app per test with the framework's facade alive (started offline, as a player without a connection
 // starts the game), a native bridge that records toasts, analytics pages captured, and a bare level scene
 // holding the level interface.
-#include "plugin/core/AnalyticsSeam.h"
-#include "plugin/core/PlayGamesSeam.h"
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "plugin/core/AnalyticsSeam.h"
 #include "plugin/core/NativeBridge.h"
+#include "plugin/core/PlayGamesSeam.h"
 #include "plugin/core/PluginManager.h"
 #include "support/TestApp.h"
 
@@ -23,8 +23,10 @@ public:
     void ShowLoading() override {}
     void DismissLoading() override {}
     void NativeSharing(NativeShare) override { ++shares; }
-    void ShowAlertDialog(const std::string&, const std::string&, const std::string&, NativeDialogType) override {}
-    void ShowAlertPromoCode(const std::string&, const std::string&, const std::string&, NativeDialogType) override {}
+    void ShowAlertDialog(const std::string&, const std::string&, const std::string&,
+                         NativeDialogType) override {}
+    void ShowAlertPromoCode(const std::string&, const std::string&, const std::string&,
+                            NativeDialogType) override {}
     int shares = 0;
 };
 

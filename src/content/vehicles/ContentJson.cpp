@@ -7,7 +7,9 @@
 namespace qv::content {
 
 namespace {
-bool Finite(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool Finite(const nlohmann::json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 }  // namespace
 
 float ReadFloat(const nlohmann::json& obj, const std::string& key, const std::string& field, float fallback,
@@ -87,7 +89,7 @@ bool ParseColor(const nlohmann::json& v, Color& out) {
             unsigned value = 0;
             for (int k = 1; k <= 2; ++k) {
                 char c = s[i + k];
-                int d = (c >= '0' && c <= '9') ? c - '0'
+                int d = (c >= '0' && c <= '9')   ? c - '0'
                         : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                         : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                  : -1;

@@ -1,10 +1,9 @@
 #pragma once
 // Small readers shared by the vehicle and world files: vectors, colours and numbers with the file and
 // the field named in every complaint ("assets/vehicles/Toilet.json: wheels[2].radius: must be > 0").
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Math.h"
 

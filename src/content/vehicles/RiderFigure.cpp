@@ -45,7 +45,8 @@ void Limb(Transform& root, const char* upper, const char* lower, Vector3 at, flo
     GameObject& b = Joint(lower, a.transform(), {0, -len1, 0});
     Shape(b.transform(), Mesh::Capsule(r * 0.9f, len2 + r), c2, {0, -len2 * 0.5f, 0});
     if (leg)
-        Shape(b.transform(), Mesh::Box({r * 2.4f, r * 1.6f, r * 3.6f}), RiderLook::Boots(), {0, -len2, r * 0.8f});
+        Shape(b.transform(), Mesh::Box({r * 2.4f, r * 1.6f, r * 3.6f}), RiderLook::Boots(),
+              {0, -len2, r * 0.8f});
     else
         Shape(b.transform(), Mesh::Sphere(r * 1.3f, 10, 8), RiderLook::Skin(), {0, -len2 - r * 0.4f, 0});
 }
@@ -68,19 +69,25 @@ struct PoseAngles {
 PoseAngles AnglesFor(const std::string& pose) {
     // Hip -90 brings the thigh forward (+Z); knee +90 hangs the shin down again; shoulder -90 points the
     // arm forward; Z turns the arms out to the sides.
-    if (pose == "kneesUp") return {{}, {-5, 0, 0}, {}, {-125, 0, 8}, {-125, 0, -8}, {140, 0, 0}, {140, 0, 0},
-                                   {-60, 0, 10}, {-60, 0, -10}, {-40, 0, 0}, {-40, 0, 0}};
-    if (pose == "lie") return {{-90, 0, 0}, {}, {20, 0, 0}, {0, 0, 5}, {0, 0, -5}, {5, 0, 0}, {5, 0, 0},
-                               {0, 0, 25}, {0, 0, -25}, {-20, 0, 0}, {-20, 0, 0}};
-    if (pose == "inside") return {{}, {-10, 0, 0}, {-10, 0, 0}, {-10, 0, 0}, {-10, 0, 0}, {20, 0, 0},
-                                  {20, 0, 0}, {-150, 0, 30}, {-150, 0, -30}, {-20, 0, 0}, {-20, 0, 0}};
-    if (pose == "luge") return {{}, {-35, 0, 0}, {25, 0, 0}, {-88, 0, 6}, {-88, 0, -6}, {5, 0, 0}, {5, 0, 0},
-                                {10, 0, 35}, {10, 0, -35}, {-30, 0, 0}, {-30, 0, 0}};
-    if (pose == "stand") return {{}, {5, 0, 0}, {}, {0, 0, 4}, {0, 0, -4}, {0, 0, 0}, {0, 0, 0},
-                                 {-75, 0, 8}, {-75, 0, -8}, {-20, 0, 0}, {-20, 0, 0}};
+    if (pose == "kneesUp")
+        return {{},          {-5, 0, 0},  {},           {-125, 0, 8},  {-125, 0, -8},
+                {140, 0, 0}, {140, 0, 0}, {-60, 0, 10}, {-60, 0, -10}, {-40, 0, 0},
+                {-40, 0, 0}};
+    if (pose == "lie")
+        return {{-90, 0, 0}, {},         {20, 0, 0},  {0, 0, 5},   {0, 0, -5}, {5, 0, 0},
+                {5, 0, 0},   {0, 0, 25}, {0, 0, -25}, {-20, 0, 0}, {-20, 0, 0}};
+    if (pose == "inside")
+        return {{},         {-10, 0, 0},   {-10, 0, 0},    {-10, 0, 0}, {-10, 0, 0}, {20, 0, 0},
+                {20, 0, 0}, {-150, 0, 30}, {-150, 0, -30}, {-20, 0, 0}, {-20, 0, 0}};
+    if (pose == "luge")
+        return {{},        {-35, 0, 0}, {25, 0, 0},   {-88, 0, 6}, {-88, 0, -6}, {5, 0, 0},
+                {5, 0, 0}, {10, 0, 35}, {10, 0, -35}, {-30, 0, 0}, {-30, 0, 0}};
+    if (pose == "stand")
+        return {{},        {5, 0, 0},   {},           {0, 0, 4},   {0, 0, -4}, {0, 0, 0},
+                {0, 0, 0}, {-75, 0, 8}, {-75, 0, -8}, {-20, 0, 0}, {-20, 0, 0}};
     // "sit"
-    return {{}, {-5, 0, 0}, {}, {-90, 0, 6}, {-90, 0, -6}, {90, 0, 0}, {90, 0, 0}, {-55, 0, 12}, {-55, 0, -12},
-            {-35, 0, 0}, {-35, 0, 0}};
+    return {{},           {-5, 0, 0},    {},          {-90, 0, 6}, {-90, 0, -6}, {90, 0, 0}, {90, 0, 0},
+            {-55, 0, 12}, {-55, 0, -12}, {-35, 0, 0}, {-35, 0, 0}};
 }
 }  // namespace
 
@@ -100,14 +107,14 @@ GameObject& RiderFigure::Build(Scene& scene, const std::string& pose, const std:
     // Eyes under the visor: the face reads at a distance.
     Shape(head.transform(), Mesh::Sphere(0.03f, 8, 6), Color(0.1f, 0.1f, 0.12f), {-0.06f, 0.13f, 0.155f});
     Shape(head.transform(), Mesh::Sphere(0.03f, 8, 6), Color(0.1f, 0.1f, 0.12f), {0.06f, 0.13f, 0.155f});
-    Limb(torso.transform(), "UpperArm_L", "LowerArm_L", {-0.23f, 0.36f, 0}, 0.24f, 0.22f, 0.065f, RiderLook::Suit(),
-         RiderLook::Suit(), false);
-    Limb(torso.transform(), "UpperArm_R", "LowerArm_R", {0.23f, 0.36f, 0}, 0.24f, 0.22f, 0.065f, RiderLook::Suit(),
-         RiderLook::Suit(), false);
-    Limb(pelvis.transform(), "UpperLeg_L", "LowerLeg_L", {-0.1f, -0.06f, 0}, 0.3f, 0.3f, 0.08f, RiderLook::Suit(),
-         RiderLook::Suit(), true);
-    Limb(pelvis.transform(), "UpperLeg_R", "LowerLeg_R", {0.1f, -0.06f, 0}, 0.3f, 0.3f, 0.08f, RiderLook::Suit(),
-         RiderLook::Suit(), true);
+    Limb(torso.transform(), "UpperArm_L", "LowerArm_L", {-0.23f, 0.36f, 0}, 0.24f, 0.22f, 0.065f,
+         RiderLook::Suit(), RiderLook::Suit(), false);
+    Limb(torso.transform(), "UpperArm_R", "LowerArm_R", {0.23f, 0.36f, 0}, 0.24f, 0.22f, 0.065f,
+         RiderLook::Suit(), RiderLook::Suit(), false);
+    Limb(pelvis.transform(), "UpperLeg_L", "LowerLeg_L", {-0.1f, -0.06f, 0}, 0.3f, 0.3f, 0.08f,
+         RiderLook::Suit(), RiderLook::Suit(), true);
+    Limb(pelvis.transform(), "UpperLeg_R", "LowerLeg_R", {0.1f, -0.06f, 0}, 0.3f, 0.3f, 0.08f,
+         RiderLook::Suit(), RiderLook::Suit(), true);
     Pose(fig, pose);
     return fig;
 }
@@ -173,8 +180,9 @@ GameObject& RiderFigure::BuildParachuting(Scene& scene) {
         panel.transform().SetLocalEulerAngles({0, 45.0f * i, 0});
         // Eight coloured lobes around the top form the dome.
         panel.AddComponent<MeshRenderer>(
-            Mesh::Merge({{Mesh::Sphere(1.0f, 12, 8),
-                          Matrix4x4::TRS({0, 3.2f, 1.6f}, Quaternion::Euler(-35, 0, 0), {1.3f, 0.45f, 1.2f})}}),
+            Mesh::Merge(
+                {{Mesh::Sphere(1.0f, 12, 8),
+                  Matrix4x4::TRS({0, 3.2f, 1.6f}, Quaternion::Euler(-35, 0, 0), {1.3f, 0.45f, 1.2f})}}),
             Mat(stripes[i % 2]));
         GameObject& line = GameObject::Create("Line" + std::to_string(i), &canopy.transform());
         line.transform().SetLocalEulerAngles({0, 45.0f * i, 0});

@@ -20,13 +20,20 @@ std::shared_ptr<Mesh> UnitMesh(const std::string& shape) {
     auto it = cache.find(shape);
     if (it != cache.end()) return it->second;
     std::shared_ptr<Mesh> m;
-    if (shape == "cylinder") m = Mesh::Cylinder(0.5f, 1.0f, 20);
-    else if (shape == "sphere") m = Mesh::Sphere(0.5f, 18, 12);
-    else if (shape == "capsule") m = Mesh::Capsule(0.5f, 2.0f, 16);
-    else if (shape == "cone") m = Mesh::Cone(0.5f, 1.0f, 20);
-    else if (shape == "wedge") m = Mesh::Wedge({1, 1, 1});
-    else if (shape == "plane") m = Mesh::Plane(1.0f, 1.0f);
-    else m = Mesh::Box({1, 1, 1});
+    if (shape == "cylinder")
+        m = Mesh::Cylinder(0.5f, 1.0f, 20);
+    else if (shape == "sphere")
+        m = Mesh::Sphere(0.5f, 18, 12);
+    else if (shape == "capsule")
+        m = Mesh::Capsule(0.5f, 2.0f, 16);
+    else if (shape == "cone")
+        m = Mesh::Cone(0.5f, 1.0f, 20);
+    else if (shape == "wedge")
+        m = Mesh::Wedge({1, 1, 1});
+    else if (shape == "plane")
+        m = Mesh::Plane(1.0f, 1.0f);
+    else
+        m = Mesh::Box({1, 1, 1});
     cache[shape] = m;
     return m;
 }
@@ -56,7 +63,8 @@ ShapePart ReadShapePart(const nlohmann::json& v, const std::string& field, Conte
     p.shape = ReadString(v, "shape", field + ".shape", "box", errors);
     if (!IsKnownShape(p.shape)) errors.Add(field + ".shape", "unknown shape \"" + p.shape + "\"");
     p.size = ReadVector3(v, "size", field + ".size", {1, 1, 1}, errors, true);
-    if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) errors.Add(field + ".size", "every side must be > 0");
+    if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0)
+        errors.Add(field + ".size", "every side must be > 0");
     p.position = ReadVector3(v, "position", field + ".position", {}, errors);
     p.rotation = ReadVector3(v, "rotation", field + ".rotation", {}, errors);
     p.color = ReadColor(v, "color", field + ".color", Color::white(), errors);
@@ -73,8 +81,8 @@ ShapePart ReadShapePart(const nlohmann::json& v, const std::string& field, Conte
     return p;
 }
 
-std::vector<ShapePart> ReadShapeParts(const nlohmann::json& obj, const std::string& key, const std::string& field,
-                                      ContentErrors& errors) {
+std::vector<ShapePart> ReadShapeParts(const nlohmann::json& obj, const std::string& key,
+                                      const std::string& field, ContentErrors& errors) {
     std::vector<ShapePart> out;
     if (!obj.is_object() || !obj.contains(key)) return out;
     const auto& list = obj[key];
@@ -95,7 +103,8 @@ std::shared_ptr<Mesh> PartMesh(const ShapePart& part) {
         return Mesh::Merge({{ring, Matrix4x4::TRS(part.position, q, {1, 1, part.size.z / part.size.x})}});
     }
     Vector3 scale = part.size;
-    if (part.shape == "capsule") scale = {part.size.x, part.size.y * 0.5f, part.size.z};  // unit capsule is 2 tall
+    if (part.shape == "capsule")
+        scale = {part.size.x, part.size.y * 0.5f, part.size.z};  // unit capsule is 2 tall
     return Mesh::Merge({{UnitMesh(part.shape), Matrix4x4::TRS(part.position, q, scale)}});
 }
 
@@ -112,8 +121,8 @@ int AttachMergedParts(GameObject& parent, const std::vector<ShapePart>& parts, c
     std::map<Key, std::vector<const ShapePart*>> groups;
     std::vector<Key> order;
     for (const ShapePart& p : parts) {
-        Key k{p.color.r, p.color.g, p.color.b, p.color.a, p.texture, p.textureScale.x, p.textureScale.y, p.unlit,
-              p.transparent};
+        Key k{p.color.r,        p.color.g,        p.color.b, p.color.a,    p.texture,
+              p.textureScale.x, p.textureScale.y, p.unlit,   p.transparent};
         if (!groups.count(k)) order.push_back(k);
         groups[k].push_back(&p);
     }

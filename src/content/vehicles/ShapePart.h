@@ -3,10 +3,9 @@
 // degrees), colour or texture. Parts that share a look are merged into one mesh, so a body of thirty
 // parts is drawn in a handful of calls.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/vehicles/ContentJson.h"
 #include "platform/core/Math.h"
@@ -22,7 +21,8 @@ namespace qv::content {
 struct ShapePart {
     // "box", "cylinder" (along Y, size x/z are the diameters), "sphere" (an ellipsoid of the size),
     // "capsule" (along Y), "cone" (along Y, tip up), "wedge" (rises towards +Z), "ring" (a torus
-    // around Y: size.x the outer diameter across X, size.z across Z, size.y the tube thickness), "plane" (XZ, facing +Y).
+    // around Y: size.x the outer diameter across X, size.z across Z, size.y the tube thickness), "plane" (XZ,
+    // facing +Y).
     std::string shape = "box";
     Vector3 size{1, 1, 1};
     Vector3 position;
@@ -37,8 +37,8 @@ struct ShapePart {
 bool IsKnownShape(const std::string& shape);
 // Reads one part; notes errors under `field` ("parts[3]").
 ShapePart ReadShapePart(const nlohmann::json& v, const std::string& field, ContentErrors& errors);
-std::vector<ShapePart> ReadShapeParts(const nlohmann::json& obj, const std::string& key, const std::string& field,
-                                      ContentErrors& errors);
+std::vector<ShapePart> ReadShapeParts(const nlohmann::json& obj, const std::string& key,
+                                      const std::string& field, ContentErrors& errors);
 
 // The unit mesh of one part, transformed into the parts' common frame.
 std::shared_ptr<Mesh> PartMesh(const ShapePart& part);

@@ -38,7 +38,8 @@ void BuildWheelMesh(GameObject& go, const WheelDefinition& w) {
     } else {
         rubber.push_back({Mesh::Cylinder(w.radius, w.width, 20), axle});
         metal.push_back({Mesh::Cylinder(w.radius * 0.55f, w.width * 1.08f, 14), axle});
-        metal.push_back({Mesh::Box({w.width * 1.12f, w.radius * 0.25f, w.radius * 0.25f}), Matrix4x4::identity()});
+        metal.push_back(
+            {Mesh::Box({w.width * 1.12f, w.radius * 0.25f, w.radius * 0.25f}), Matrix4x4::identity()});
     }
     GameObject& t = GameObject::Create("Tyre", &go.transform());
     t.AddComponent<MeshRenderer>(Mesh::Merge(rubber), tyre);

@@ -21,10 +21,12 @@ void Positive(float v, const std::string& field, ContentErrors& errors) {
 }
 }  // namespace
 
-VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::string& name, ContentErrors& errors) {
+VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::string& name,
+                                        ContentErrors& errors) {
     VehicleDefinition d;
     d.name = ReadString(doc, "name", "name", name, errors, true);
-    if (d.name != name) errors.Add("name", "must be \"" + name + "\" (the file's catalogue name), is \"" + d.name + "\"");
+    if (d.name != name)
+        errors.Add("name", "must be \"" + name + "\" (the file's catalogue name), is \"" + d.name + "\"");
     d.description = ReadString(doc, "description", "description", "", errors);
 
     d.parts = ReadShapeParts(doc, "parts", "parts", errors);
@@ -49,13 +51,15 @@ VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::st
             wd.width = ReadFloat(w, "width", f + ".width", wd.width, errors);
             Positive(wd.width, f + ".width", errors);
             wd.mesh = ReadString(w, "mesh", f + ".mesh", wd.mesh, errors);
-            if (!OneOf(wd.mesh, kWheelMeshes)) errors.Add(f + ".mesh", "unknown wheel mesh \"" + wd.mesh + "\"");
+            if (!OneOf(wd.mesh, kWheelMeshes))
+                errors.Add(f + ".mesh", "unknown wheel mesh \"" + wd.mesh + "\"");
             wd.tyreColor = ReadColor(w, "tyreColor", f + ".tyreColor", wd.tyreColor, errors);
             wd.hubColor = ReadColor(w, "hubColor", f + ".hubColor", wd.hubColor, errors);
             d.wheels.push_back(wd);
         }
-        if (list.size() < 4) errors.Add("wheels", "needs at least four wheels (the first four steer), has " +
-                                                      std::to_string(list.size()));
+        if (list.size() < 4)
+            errors.Add("wheels", "needs at least four wheels (the first four steer), has " +
+                                     std::to_string(list.size()));
     }
 
     const nlohmann::json seat = doc.value("seat", nlohmann::json::object());
@@ -80,7 +84,8 @@ VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::st
     for (const auto& w : d.wheels) smallest = std::min(smallest, w.radius);
     if (d.wheels.empty()) smallest = 0.1f;
     const nlohmann::json tuningDoc = doc.value("tuning", nlohmann::json::object());
-    const float travel = ReadFloat(tuningDoc, "suspensionDistance", "tuning.suspensionDistance", 0.15f, errors);
+    const float travel =
+        ReadFloat(tuningDoc, "suspensionDistance", "tuning.suspensionDistance", 0.15f, errors);
     const float bottom = std::max(0.04f, smallest * 0.5f + travel * 0.5f);
     const float top = std::max(bottom + 0.05f, d.colliderCenter.y + d.colliderSize.y * 0.5f - 0.05f);
     d.hullCenter = {d.colliderCenter.x, (bottom + top) * 0.5f, d.colliderCenter.z};
@@ -89,7 +94,8 @@ VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::st
         const nlohmann::json hull = doc["hull"];
         d.hullCenter = ReadVector3(hull, "center", "hull.center", d.hullCenter, errors, true);
         d.hullSize = ReadVector3(hull, "size", "hull.size", d.hullSize, errors, true);
-        if (d.hullSize.x <= 0 || d.hullSize.y <= 0 || d.hullSize.z <= 0) errors.Add("hull.size", "every side must be > 0");
+        if (d.hullSize.x <= 0 || d.hullSize.y <= 0 || d.hullSize.z <= 0)
+            errors.Add("hull.size", "every side must be > 0");
     }
 
     const nlohmann::json body = doc.value("body", nlohmann::json::object());
@@ -109,13 +115,16 @@ VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::st
     Positive(d.tuning.spring, "tuning.spring", errors);
     d.tuning.damper = ReadFloat(t, "damper", "tuning.damper", d.tuning.damper, errors);
     if (d.tuning.damper < 0) errors.Add("tuning.damper", "must be >= 0");
-    d.tuning.targetPosition = ReadFloat(t, "targetPosition", "tuning.targetPosition", d.tuning.targetPosition, errors);
-    if (d.tuning.targetPosition < 0 || d.tuning.targetPosition > 1) errors.Add("tuning.targetPosition", "must be in 0..1");
+    d.tuning.targetPosition =
+        ReadFloat(t, "targetPosition", "tuning.targetPosition", d.tuning.targetPosition, errors);
+    if (d.tuning.targetPosition < 0 || d.tuning.targetPosition > 1)
+        errors.Add("tuning.targetPosition", "must be in 0..1");
     d.tuning.wheelMass = ReadFloat(t, "wheelMass", "tuning.wheelMass", d.tuning.wheelMass, errors);
     Positive(d.tuning.wheelMass, "tuning.wheelMass", errors);
     d.tuning.forwardGrip = ReadFloat(t, "forwardGrip", "tuning.forwardGrip", d.tuning.forwardGrip, errors);
     Positive(d.tuning.forwardGrip, "tuning.forwardGrip", errors);
-    d.tuning.sidewaysGrip = ReadFloat(t, "sidewaysGrip", "tuning.sidewaysGrip", d.tuning.sidewaysGrip, errors);
+    d.tuning.sidewaysGrip =
+        ReadFloat(t, "sidewaysGrip", "tuning.sidewaysGrip", d.tuning.sidewaysGrip, errors);
     Positive(d.tuning.sidewaysGrip, "tuning.sidewaysGrip", errors);
 
     d.RotatePlayerVal = ReadFloat(doc, "RotatePlayerVal", "RotatePlayerVal", 0.0f, errors);

@@ -1,11 +1,10 @@
 #pragma once
 // A vehicle as its data file describes it (assets/vehicles/base.json merged with <Name>.json; the format
 // is in docs/vehicles.md). Vehicle space: +Z forward, +Y up, the origin on the ground between the wheels.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/vehicles/ContentJson.h"
 #include "content/vehicles/ShapePart.h"
@@ -13,7 +12,7 @@
 namespace qv::content {
 
 struct WheelDefinition {
-    Vector3 position;     // wheel centre at rest, vehicle space
+    Vector3 position;  // wheel centre at rest, vehicle space
     float radius = 0.2f;
     float width = 0.08f;
     // "tyre" (a tyre with a hub), "castor" (a small wheel in a fork), "spoked" (a big thin wheel with
@@ -51,8 +50,8 @@ struct WheelTuning {
 };
 
 struct VehicleDefinition {
-    std::string name;          // the exact catalogue name ("Toilet")
-    std::string description;   // what it is, for people reading the file and the contact sheet
+    std::string name;         // the exact catalogue name ("Toilet")
+    std::string description;  // what it is, for people reading the file and the contact sheet
     std::vector<ShapePart> parts;
     std::vector<WheelDefinition> wheels;  // the ride steers the first four
     SeatDefinition seat;
@@ -73,7 +72,8 @@ struct VehicleDefinition {
 
 // Reads a definition from the merged document (base layered under the vehicle's file). `errors` names
 // the vehicle's file; any error means the vehicle is left out.
-VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::string& name, ContentErrors& errors);
+VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::string& name,
+                                        ContentErrors& errors);
 
 // Loads assets/vehicles/<name>.json over `base`; nullopt (with the reasons in `errors`) when bad.
 std::optional<VehicleDefinition> LoadVehicleFile(const std::string& path, const std::string& name,

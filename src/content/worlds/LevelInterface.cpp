@@ -1,5 +1,6 @@
 #include "content/worlds/LevelInterface.h"
 
+#include "content/LevelInterface.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/UI.h"
 #include "ride/CamChange.h"
 #include "ride/MobileControls.h"
-#include "content/LevelInterface.h"
 
 namespace qv::content {
 
@@ -44,22 +44,43 @@ LevelInterface BuildLevelInterface(Scene& scene) {
     mc.keyboardDrivesButtons = mc.MobileControlsOn;
     Ref<MobileControls> m = &mc;
 
-    Button& acc = DriveButton(c, "AccButton", "GO", {1, 0}, {-130, 130}, {190, 190}, Color(0.15f, 0.75f, 0.3f));
-    acc.onPointerDown += [m] { if (auto* p = m.get()) p->AccPointerDown(); };
-    acc.onPointerUp += [m] { if (auto* p = m.get()) p->AccPointerUp(); };
-    Button& left = DriveButton(c, "LeftButton", "<", {0, 0}, {110, 110}, {150, 150}, Color(0.2f, 0.45f, 0.9f));
-    left.onPointerDown += [m] { if (auto* p = m.get()) p->LeftButtonPointerDown(); };
-    left.onPointerUp += [m] { if (auto* p = m.get()) p->LeftButtonPointerUp(); };
-    Button& right = DriveButton(c, "RightButton", ">", {0, 0}, {290, 110}, {150, 150}, Color(0.2f, 0.45f, 0.9f));
-    right.onPointerDown += [m] { if (auto* p = m.get()) p->RightButtonPointerDown(); };
-    right.onPointerUp += [m] { if (auto* p = m.get()) p->RightButtonPointerUp(); };
+    Button& acc =
+        DriveButton(c, "AccButton", "GO", {1, 0}, {-130, 130}, {190, 190}, Color(0.15f, 0.75f, 0.3f));
+    acc.onPointerDown += [m] {
+        if (auto* p = m.get()) p->AccPointerDown();
+    };
+    acc.onPointerUp += [m] {
+        if (auto* p = m.get()) p->AccPointerUp();
+    };
+    Button& left =
+        DriveButton(c, "LeftButton", "<", {0, 0}, {110, 110}, {150, 150}, Color(0.2f, 0.45f, 0.9f));
+    left.onPointerDown += [m] {
+        if (auto* p = m.get()) p->LeftButtonPointerDown();
+    };
+    left.onPointerUp += [m] {
+        if (auto* p = m.get()) p->LeftButtonPointerUp();
+    };
+    Button& right =
+        DriveButton(c, "RightButton", ">", {0, 0}, {290, 110}, {150, 150}, Color(0.2f, 0.45f, 0.9f));
+    right.onPointerDown += [m] {
+        if (auto* p = m.get()) p->RightButtonPointerDown();
+    };
+    right.onPointerUp += [m] {
+        if (auto* p = m.get()) p->RightButtonPointerUp();
+    };
 
     auto& cc = c.AddComponent<CamChange>();
     Ref<CamChange> camRef = &cc;
-    Button& cam = DriveButton(c, "CameraButton", "CAM", {1, 1}, {-90, -80}, {110, 110}, Color(0.95f, 0.6f, 0.1f));
-    cam.onClick += [camRef] { if (auto* p = camRef.get()) p->CameraChange(); };
-    Button& retry = DriveButton(c, "RetryButton", "R", {1, 1}, {-220, -80}, {110, 110}, Color(0.55f, 0.55f, 0.6f));
-    retry.onClick += [camRef] { if (auto* p = camRef.get()) p->OnRetryClick(); };
+    Button& cam =
+        DriveButton(c, "CameraButton", "CAM", {1, 1}, {-90, -80}, {110, 110}, Color(0.95f, 0.6f, 0.1f));
+    cam.onClick += [camRef] {
+        if (auto* p = camRef.get()) p->CameraChange();
+    };
+    Button& retry =
+        DriveButton(c, "RetryButton", "R", {1, 1}, {-220, -80}, {110, 110}, Color(0.55f, 0.55f, 0.6f));
+    retry.onClick += [camRef] {
+        if (auto* p = camRef.get()) p->OnRetryClick();
+    };
 
     out.controls = &c;
     out.controlCanvases.push_back(&c);

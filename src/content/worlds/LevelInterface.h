@@ -13,7 +13,7 @@ class GameObject;
 namespace qv::content {
 
 struct LevelInterface {
-    Ref<GameObject> controls;                     // the driving controls canvas
+    Ref<GameObject> controls;                      // the driving controls canvas
     std::vector<Ref<GameObject>> controlCanvases;  // hidden by the crash view and the parachute
 };
 

@@ -10,7 +10,9 @@ std::map<std::string, PropFactory>& PropRegistry::Table() {
     return table;
 }
 
-void PropRegistry::Register(const std::string& type, PropFactory factory) { Table()[type] = std::move(factory); }
+void PropRegistry::Register(const std::string& type, PropFactory factory) {
+    Table()[type] = std::move(factory);
+}
 
 const PropFactory* PropRegistry::Find(const std::string& type) {
     auto it = Table().find(type);

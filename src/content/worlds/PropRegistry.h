@@ -3,15 +3,15 @@
 // their type. A factory reads its settings, names what is wrong through `errors` (field "props[i]....")
 // and builds its objects; a prop with an unknown type or a bad setting is left out with an error.
 //
-//   PropRegistration rotate("RotateObject", [](PropContext& ctx, const nlohmann::json& s, const std::string& f) {
+//   PropRegistration rotate("RotateObject", [](PropContext& ctx, const nlohmann::json& s, const std::string&
+//   f) {
 //       GameObject& go = ctx.BuildPieces(s, f);  // the "parts" of the prop, at its "position"/"rotation"
 //       go.AddComponent<RotateObject>().speed = ReadFloat(s, "speed", f + ".speed", 90, ctx.errors);
 //   });
 #include <functional>
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "content/vehicles/ContentJson.h"
 
@@ -35,7 +35,8 @@ struct PropContext {
     GameObject& BuildPieces(const nlohmann::json& settings, const std::string& field);
 };
 
-using PropFactory = std::function<void(PropContext&, const nlohmann::json& settings, const std::string& field)>;
+using PropFactory =
+    std::function<void(PropContext&, const nlohmann::json& settings, const std::string& field)>;
 
 class PropRegistry {
 public:
@@ -48,7 +49,9 @@ private:
 };
 
 struct PropRegistration {
-    PropRegistration(const std::string& type, PropFactory factory) { PropRegistry::Register(type, std::move(factory)); }
+    PropRegistration(const std::string& type, PropFactory factory) {
+        PropRegistry::Register(type, std::move(factory));
+    }
 };
 
 }  // namespace qv::content

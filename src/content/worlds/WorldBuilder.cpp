@@ -6,13 +6,11 @@
 #include "content/vehicles/VehicleLibrary.h"
 #include "content/worlds/LevelInterface.h"
 #include "content/worlds/PropRegistry.h"
-#include "showroom/ThirdPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
-#include "ride/ThirdPersonCamera.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -29,7 +27,9 @@
 #include "ride/ParacuteCamera.h"
 #include "ride/ParacuteTrigger.h"
 #include "ride/SmoothFollow.h"
+#include "ride/ThirdPersonCamera.h"
 #include "ride/VehicleInst.h"
+#include "showroom/ThirdPersonController.h"
 
 namespace qv::content {
 
@@ -92,8 +92,10 @@ GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Tr
         mesh->vertices.insert(mesh->vertices.end(), v.begin(), v.end());
         for (size_t i = 0; i + 2 < idx.size() + 0; i += 3) {
             uint32_t a = base + idx[i], b = base + idx[i + 1], c = base + idx[i + 2];
-            if (flip) mesh->triangles.insert(mesh->triangles.end(), {a, c, b});
-            else mesh->triangles.insert(mesh->triangles.end(), {a, b, c});
+            if (flip)
+                mesh->triangles.insert(mesh->triangles.end(), {a, c, b});
+            else
+                mesh->triangles.insert(mesh->triangles.end(), {a, b, c});
         }
     };
     addStrip(top, false);
@@ -108,8 +110,8 @@ GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Tr
         }
         addStrip(s, side < 0);
     }
-    for (const Vector3& p : mesh->vertices) mesh->uv.push_back({(p.x + hw) / ramp.width * ramp.textureScale.x,
-                                                                p.z * 0.1f * ramp.textureScale.y});
+    for (const Vector3& p : mesh->vertices)
+        mesh->uv.push_back({(p.x + hw) / ramp.width * ramp.textureScale.x, p.z * 0.1f * ramp.textureScale.y});
     mesh->RecalculateNormals();
     ShapePart look;
     look.color = ramp.color;
@@ -289,7 +291,6 @@ void WorldBuilder::Build(Scene& scene, const WorldDefinition& w) {
         (*make)(ctx, entry, field);
     }
     for (const auto& m : propErrors.messages()) Log::Write(LogLevel::Error, "prop left out: " + m);
-
 }
 
 }  // namespace qv::content

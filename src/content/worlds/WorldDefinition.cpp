@@ -5,8 +5,8 @@
 namespace qv::content {
 
 namespace {
-const char* const kVolumeKinds[] = {"CameraTrigger", "Ground", "OnlyRag", "PullBack", "CrashView", "Parachute",
-                                    "Bounds"};
+const char* const kVolumeKinds[] = {"CameraTrigger", "Ground",    "OnlyRag", "PullBack",
+                                    "CrashView",     "Parachute", "Bounds"};
 // Every world needs these: the ride camera reads the pull-back and crash-view volumes every step, and a
 // ride ends on "Ground".
 const char* const kRequiredVolumes[] = {"CameraTrigger", "Ground", "PullBack", "CrashView"};
@@ -54,7 +54,8 @@ const std::vector<std::string>& WorldOrder() {
     return order;
 }
 
-WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string& name, ContentErrors& errors) {
+WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string& name,
+                                    ContentErrors& errors) {
     WorldDefinition w;
     w.name = ReadString(doc, "name", "name", name, errors, true);
     if (w.name != name) errors.Add("name", "must be \"" + name + "\", is \"" + w.name + "\"");
@@ -81,7 +82,8 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
 
     if (doc.contains("pieces")) {
         const auto& list = doc["pieces"];
-        if (!list.is_array()) errors.Add("pieces", "must be a list");
+        if (!list.is_array())
+            errors.Add("pieces", "must be a list");
         else
             for (size_t i = 0; i < list.size(); ++i) {
                 std::string f = "pieces[" + std::to_string(i) + "]";
@@ -95,7 +97,8 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
     }
     if (doc.contains("ramps")) {
         const auto& list = doc["ramps"];
-        if (!list.is_array()) errors.Add("ramps", "must be a list");
+        if (!list.is_array())
+            errors.Add("ramps", "must be a list");
         else
             for (size_t i = 0; i < list.size(); ++i) {
                 std::string f = "ramps[" + std::to_string(i) + "]";
@@ -108,18 +111,21 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
                 d.position = ReadVector3(r, "position", f + ".position", {}, errors);
                 d.color = ReadColor(r, "color", f + ".color", d.color, errors);
                 d.texture = ReadString(r, "texture", f + ".texture", "", errors);
-                if (r.contains("textureScale") && r["textureScale"].is_array() && r["textureScale"].size() == 2)
+                if (r.contains("textureScale") && r["textureScale"].is_array() &&
+                    r["textureScale"].size() == 2)
                     d.textureScale = {r["textureScale"][0].get<float>(), r["textureScale"][1].get<float>()};
                 d.railHeight = ReadFloat(r, "railHeight", f + ".railHeight", 0.0f, errors);
                 if (r.contains("railGaps")) {
-                    if (!r["railGaps"].is_array()) errors.Add(f + ".railGaps", "must be a list");
+                    if (!r["railGaps"].is_array())
+                        errors.Add(f + ".railGaps", "must be a list");
                     else
                         for (size_t k = 0; k < r["railGaps"].size(); ++k) {
                             const auto& g = r["railGaps"][k];
                             std::string gf = f + ".railGaps[" + std::to_string(k) + "]";
                             RampDefinition::RailGap gap;
                             gap.side = ReadInt(g, "side", gf + ".side", -1, errors, true);
-                            if (gap.side != -1 && gap.side != 1) errors.Add(gf + ".side", "must be -1 (left) or 1 (right)");
+                            if (gap.side != -1 && gap.side != 1)
+                                errors.Add(gf + ".side", "must be -1 (left) or 1 (right)");
                             gap.from = ReadFloat(g, "from", gf + ".from", 0, errors, true);
                             gap.to = ReadFloat(g, "to", gf + ".to", 0, errors, true);
                             if (gap.to <= gap.from) errors.Add(gf + ".to", "must be beyond from");
@@ -156,11 +162,13 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
             const auto& v = list[i];
             VolumeDefinition d;
             d.kind = ReadString(v, "kind", f + ".kind", "", errors, true);
-            if (!d.kind.empty() && !KnownKind(d.kind)) errors.Add(f + ".kind", "unknown volume kind \"" + d.kind + "\"");
+            if (!d.kind.empty() && !KnownKind(d.kind))
+                errors.Add(f + ".kind", "unknown volume kind \"" + d.kind + "\"");
             d.name = ReadString(v, "name", f + ".name", d.kind, errors);
             d.position = ReadVector3(v, "position", f + ".position", {}, errors, true);
             d.size = ReadVector3(v, "size", f + ".size", {1, 1, 1}, errors, true);
-            if (d.size.x <= 0 || d.size.y <= 0 || d.size.z <= 0) errors.Add(f + ".size", "every side must be > 0");
+            if (d.size.x <= 0 || d.size.y <= 0 || d.size.z <= 0)
+                errors.Add(f + ".size", "every side must be > 0");
             d.rotation = ReadVector3(v, "rotation", f + ".rotation", {}, errors);
             d.parts = ReadShapeParts(v, "parts", f + ".parts", errors);
             w.volumes.push_back(std::move(d));
@@ -169,14 +177,17 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
             if (!w.FindVolume(k)) errors.Add("volumes", std::string("needs a \"") + k + "\" volume");
     }
 
-    if (w.pieces.empty() && w.ramps.empty()) errors.Add("pieces", "nothing to draw: pieces and ramps are both empty");
+    if (w.pieces.empty() && w.ramps.empty())
+        errors.Add("pieces", "nothing to draw: pieces and ramps are both empty");
 
     if (!doc.contains("cameras")) errors.Add("cameras", "missing");
     const nlohmann::json cam = doc.value("cameras", nlohmann::json::object());
-    w.cameras.DistanceV = ReadVector3(cam, "DistanceV", "cameras.DistanceV", w.cameras.DistanceV, errors, true);
-    w.cameras.DistanceV_Xpos = ReadFloat(cam, "DistanceV_Xpos", "cameras.DistanceV_Xpos", w.cameras.DistanceV_Xpos,
-                                         errors, true);
-    w.cameras.fieldOfView = ReadFloat(cam, "fieldOfView", "cameras.fieldOfView", w.cameras.fieldOfView, errors);
+    w.cameras.DistanceV =
+        ReadVector3(cam, "DistanceV", "cameras.DistanceV", w.cameras.DistanceV, errors, true);
+    w.cameras.DistanceV_Xpos =
+        ReadFloat(cam, "DistanceV_Xpos", "cameras.DistanceV_Xpos", w.cameras.DistanceV_Xpos, errors, true);
+    w.cameras.fieldOfView =
+        ReadFloat(cam, "fieldOfView", "cameras.fieldOfView", w.cameras.fieldOfView, errors);
     const nlohmann::json crash = cam.value("crash", nlohmann::json::object());
     if (!cam.contains("crash")) errors.Add("cameras.crash", "missing (the crash camera)");
     w.cameras.crashPosition = ReadVector3(crash, "position", "cameras.crash.position", {}, errors, true);
@@ -190,18 +201,22 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
     w.cameras.playerOffset = ReadVector3(cam, "player", "cameras.player", w.cameras.playerOffset, errors);
 
     if (doc.contains("props")) {
-        if (!doc["props"].is_array()) errors.Add("props", "must be a list");
+        if (!doc["props"].is_array())
+            errors.Add("props", "must be a list");
         else {
             w.props = doc["props"];
             for (size_t i = 0; i < w.props.size(); ++i)
-                if (!w.props[i].is_object() || !w.props[i].contains("type") || !w.props[i]["type"].is_string())
-                    errors.Add("props[" + std::to_string(i) + "].type", "missing: each prop names its component");
+                if (!w.props[i].is_object() || !w.props[i].contains("type") ||
+                    !w.props[i]["type"].is_string())
+                    errors.Add("props[" + std::to_string(i) + "].type",
+                               "missing: each prop names its component");
         }
     }
     return w;
 }
 
-std::optional<WorldDefinition> LoadWorldFile(const std::string& path, const std::string& name, ContentErrors& errors) {
+std::optional<WorldDefinition> LoadWorldFile(const std::string& path, const std::string& name,
+                                             ContentErrors& errors) {
     nlohmann::json doc = ReadJsonFile(path, errors);
     if (doc.is_null()) return std::nullopt;
     WorldDefinition w = ReadWorldDefinition(doc, name, errors);

@@ -1,11 +1,10 @@
 #pragma once
 // A world as its file describes it (assets/worlds/<Name>.json; the format is in docs/worlds.md). World
 // space: the course runs along +Z, Y is up, one unit is one metre.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/vehicles/ContentJson.h"
 #include "content/vehicles/ShapePart.h"
@@ -33,7 +32,7 @@ struct RampDefinition {
     Vector2 textureScale{1, 1};
     float railHeight = 0.0f;  // invisible walls along both edges (0: none)
     struct RailGap {
-        int side = -1;  // -1 the left edge (negative X), +1 the right
+        int side = -1;           // -1 the left edge (negative X), +1 the right
         float from = 0, to = 0;  // along Z, in the ramp's frame
     };
     std::vector<RailGap> railGaps;  // openings in the walls (a way out to the parachute, say)
@@ -89,7 +88,9 @@ std::vector<std::string> LoadWorldOrder(const std::string& path, ContentErrors& 
 // The world order of the packaged assets (falls back to the built-in order when the file is bad).
 const std::vector<std::string>& WorldOrder();
 
-WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string& name, ContentErrors& errors);
-std::optional<WorldDefinition> LoadWorldFile(const std::string& path, const std::string& name, ContentErrors& errors);
+WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string& name,
+                                    ContentErrors& errors);
+std::optional<WorldDefinition> LoadWorldFile(const std::string& path, const std::string& name,
+                                             ContentErrors& errors);
 
 }  // namespace qv::content

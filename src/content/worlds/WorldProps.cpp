@@ -120,7 +120,8 @@ PropRegistration breakProp("Break", [](PropContext& ctx, const nlohmann::json& s
     // The shattered pane: pieces of glass that fall and tumble away from where the vehicle came through.
     brk.brokenObject = [size, color, shards](Scene& scene) -> GameObject& {
         GameObject& root = scene.CreateGameObject("BrokenGlass");
-        int cols = std::max(1, static_cast<int>(std::round(std::sqrt(shards * size.x / std::max(size.y, 0.1f)))));
+        int cols =
+            std::max(1, static_cast<int>(std::round(std::sqrt(shards * size.x / std::max(size.y, 0.1f)))));
         int rows = std::max(1, (shards + cols - 1) / cols);
         for (int i = 0; i < shards; ++i) {
             int cx = i % cols, cy = i / cols;
@@ -128,7 +129,8 @@ PropRegistration breakProp("Break", [](PropContext& ctx, const nlohmann::json& s
             Vector3 pieceSize{size.x / cols * 0.9f, size.y / rows * 0.9f, size.z};
             piece.transform().SetLocalPosition(
                 {(cx + 0.5f) / cols * size.x - size.x / 2, (cy + 0.5f) / rows * size.y - size.y / 2, 0});
-            piece.transform().SetLocalEulerAngles({Random::Range(0.0f, 40.0f), 0, Random::Range(0.0f, 360.0f)});
+            piece.transform().SetLocalEulerAngles(
+                {Random::Range(0.0f, 40.0f), 0, Random::Range(0.0f, 360.0f)});
             ShapePart look;
             look.shape = "wedge";
             look.size = pieceSize;
@@ -145,7 +147,8 @@ PropRegistration breakProp("Break", [](PropContext& ctx, const nlohmann::json& s
     };
 });
 
-PropRegistration dashing("DashingObjects", [](PropContext& ctx, const nlohmann::json& s, const std::string& f) {
+PropRegistration dashing("DashingObjects", [](PropContext& ctx, const nlohmann::json& s,
+                                              const std::string& f) {
     GameObject& root = Piece(ctx, s, f);
     auto& d = root.AddComponent<DashingObjects>();
     d.DashObjs = InactiveSet(ctx, s, "DashObjs", f, true);
@@ -167,7 +170,8 @@ PropRegistration rampTexture("RampTextureChange", [](PropContext& ctx, const nlo
         std::string name = s["Tex"][i].is_string() ? s["Tex"][i].get<std::string>() : "";
         auto tex = name.empty() ? nullptr : LoadTexture(name);
         if (!tex)
-            ctx.errors.Add(f + ".Tex[" + std::to_string(i) + "]", "no texture \"" + name + "\" in assets/textures");
+            ctx.errors.Add(f + ".Tex[" + std::to_string(i) + "]",
+                           "no texture \"" + name + "\" in assets/textures");
         else
             r.Tex.push_back(tex);
     }
@@ -214,7 +218,8 @@ PropRegistration rotate("RotateObject", [](PropContext& ctx, const nlohmann::jso
     r.speed = ReadFloat(s, "speed", f + ".speed", 0, ctx.errors);
     r.pendulum_dist = ReadFloat(s, "pendulum_dist", f + ".pendulum_dist", 30, ctx.errors);
     r.pendumum_time = ReadFloat(s, "pendumum_time", f + ".pendumum_time", 1.5f, ctx.errors);
-    if (r.r_type == Typee::Pendulum && !(r.pendumum_time > 0)) ctx.errors.Add(f + ".pendumum_time", "must be > 0");
+    if (r.r_type == Typee::Pendulum && !(r.pendumum_time > 0))
+        ctx.errors.Add(f + ".pendumum_time", "must be > 0");
     MovingBody(go, AddColliders(go, s, f, ctx.errors));
 });
 
@@ -274,7 +279,8 @@ GameObject& Spectator(GameObject& parent, int i, Color shirt, Color skin) {
     return fig;
 }
 
-PropRegistration crowd("PublicAnimsControl", [](PropContext& ctx, const nlohmann::json& s, const std::string& f) {
+PropRegistration crowd("PublicAnimsControl", [](PropContext& ctx, const nlohmann::json& s,
+                                                const std::string& f) {
     GameObject& root = Piece(ctx, s, f);
     int count = ReadInt(s, "count", f + ".count", 12, ctx.errors);
     if (count < 1 || count > 200) ctx.errors.Add(f + ".count", "must be 1..200");
@@ -285,8 +291,10 @@ PropRegistration crowd("PublicAnimsControl", [](PropContext& ctx, const nlohmann
     if (s.contains("colors") && s["colors"].is_array())
         for (size_t i = 0; i < s["colors"].size(); ++i) {
             Color c;
-            if (ParseColor(s["colors"][i], c)) shirts.push_back(c);
-            else ctx.errors.Add(f + ".colors[" + std::to_string(i) + "]", "must be a colour");
+            if (ParseColor(s["colors"][i], c))
+                shirts.push_back(c);
+            else
+                ctx.errors.Add(f + ".colors[" + std::to_string(i) + "]", "must be a colour");
         }
     if (shirts.empty()) shirts = {Color(0.9f, 0.3f, 0.3f), Color(0.3f, 0.6f, 0.95f), Color(1, 0.8f, 0.2f)};
     const Color skins[] = {Color(0.96f, 0.8f, 0.66f), Color(0.76f, 0.55f, 0.4f), Color(0.5f, 0.34f, 0.24f)};

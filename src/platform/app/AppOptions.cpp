@@ -73,15 +73,21 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         } else if (a == "--seconds" || a == "--at" || a == "--frame-time") {
             double d;
             if (!value(v) || !ToDouble(v, d) || d < 0) return fail(a + " needs a number >= 0");
-            if (a == "--seconds") o.seconds = d;
-            else if (a == "--at") o.screenshotAt = d;
-            else if (d > 0) o.frameTime = d;
-            else return fail("--frame-time must be > 0");
+            if (a == "--seconds")
+                o.seconds = d;
+            else if (a == "--at")
+                o.screenshotAt = d;
+            else if (d > 0)
+                o.frameTime = d;
+            else
+                return fail("--frame-time must be > 0");
         } else if (a == "--frames" || a == "--seed") {
             long long n;
             if (!value(v) || !ToLong(v, n) || n < 0) return fail(a + " needs a whole number >= 0");
-            if (a == "--frames") o.frames = n;
-            else o.seed = static_cast<unsigned long long>(n);
+            if (a == "--frames")
+                o.frames = n;
+            else
+                o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--size") {
             long long w, h;
             size_t x = std::string::npos;
@@ -102,7 +108,8 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
             contactSheet = true;
         } else if (a == "--set") {
             size_t eq;
-            if (!value(v) || (eq = v.find('=')) == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE");
+            if (!value(v) || (eq = v.find('=')) == std::string::npos || eq == 0)
+                return fail("--set needs KEY=VALUE");
             o.settings[v.substr(0, eq)] = v.substr(eq + 1);
         } else {
             return fail("unknown option " + a);

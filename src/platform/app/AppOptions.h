@@ -17,11 +17,11 @@ struct AppOptions {
     double frameTime = 1.0 / 60;  // headless frame length
     std::optional<std::string> screenshot;
     double screenshotAt = 0;
-    std::string script;           // automation script
+    std::string script;  // automation script
     std::optional<unsigned long long> seed;
     bool portrait = false;
     int width = 1280, height = 720;
-    bool glES = false;            // --gl es: an OpenGL ES 3.0 context (the default is desktop GL)
+    bool glES = false;  // --gl es: an OpenGL ES 3.0 context (the default is desktop GL)
     std::map<std::string, std::string> settings;  // --set key=value overrides of assets/settings.json
     bool help = false;
 

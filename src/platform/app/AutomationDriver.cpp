@@ -9,6 +9,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/services/android/DesktopNativeLibrary.h"
+#include "platform/services/android/EngineMessages.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
@@ -19,17 +21,15 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 #include "platform/ui/Toggle.h"
-#include "platform/services/android/DesktopNativeLibrary.h"
-#include "platform/services/android/EngineMessages.h"
 
 namespace qv {
 namespace {
 using json = nlohmann::json;
 
-const char* const kOps[] = {"tap",         "press",      "release", "key",      "wait",         "waitFrames",
-                            "waitFor",     "set",        "get",     "delete",   "assertActive", "assertText",
-                            "assertScene", "screenshot", "dump",    "loadScene", "type",     "sendMessage",
-                            "nativeDialog", "assertNativeToast"};
+const char* const kOps[] = {"tap",          "press",      "release",     "key",          "wait",
+                            "waitFrames",   "waitFor",    "set",         "get",          "delete",
+                            "assertActive", "assertText", "assertScene", "screenshot",   "dump",
+                            "loadScene",    "type",       "sendMessage", "nativeDialog", "assertNativeToast"};
 
 std::string OpOf(const json& spec) {
     for (const char* op : kOps)
@@ -357,7 +357,8 @@ void AutomationDriver::Start(const Step& s) {
             auto dialog = android::DesktopNativeLibrary::OpenDialog();
             if (!dialog) return Fail("no native dialog is open");
             json extra{{"message", dialog->message}, {"answer", answer}};
-            if (j.contains("text")) android::DesktopNativeLibrary::TypeIntoDialog(j.at("text").get<std::string>());
+            if (j.contains("text"))
+                android::DesktopNativeLibrary::TypeIntoDialog(j.at("text").get<std::string>());
             if (answer != "yes" && answer != "no") return Fail("answer is yes or no", extra);
             android::DesktopNativeLibrary::AnswerDialog(answer == "yes");
             framesLeft_ = 1;

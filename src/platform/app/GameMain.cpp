@@ -173,7 +173,8 @@ int GameMain(const std::vector<std::string>& args) {
     if (o.seed) Random::InitState(*o.seed);
     // A portrait game (the setting) or --portrait opens a portrait screen.
     for (auto& [key, value] : o.settings) Settings::Override(key, value);
-    if ((o.portrait || Settings::GetBool("PluginManager.isPotraitGame")) && o.width > o.height) std::swap(o.width, o.height);
+    if ((o.portrait || Settings::GetBool("PluginManager.isPotraitGame")) && o.width > o.height)
+        std::swap(o.width, o.height);
 
     std::unique_ptr<AutomationDriver> driver;
     if (!o.script.empty()) {

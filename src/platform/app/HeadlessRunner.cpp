@@ -4,7 +4,8 @@
 
 namespace qv {
 
-HeadlessRunner::HeadlessRunner(double frameTime, EngineOptions options) : engine_(options), frameTime_(frameTime) {}
+HeadlessRunner::HeadlessRunner(double frameTime, EngineOptions options)
+    : engine_(options), frameTime_(frameTime) {}
 
 void HeadlessRunner::Frames(long long n) {
     for (long long i = 0; i < n; ++i) Frame();

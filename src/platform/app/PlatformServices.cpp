@@ -3,16 +3,16 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
+#include "platform/services/ads/DesktopAdNetwork.h"
+#include "platform/services/analytics/AnalyticsQueue.h"
 #include "platform/services/android/DesktopNativeLibrary.h"
 #include "platform/services/browser/SystemBrowser.h"
-#include "platform/services/analytics/AnalyticsQueue.h"
-#include "platform/core/Time.h"
-#include "platform/services/ads/DesktopAdNetwork.h"
 #include "platform/storage/Settings.h"
-#include "platform/core/Application.h"
 
 namespace qv {
 namespace {

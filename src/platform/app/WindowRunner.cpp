@@ -128,7 +128,8 @@ bool WindowRunner::Open(const Options& o, std::string* error) {
     std::string quality = Settings::GetString("Render.shadowQuality", "auto");
     auto fixed = RenderQuality::Parse(quality);
     if (!fixed && quality != "auto")
-        Debug::LogWarning("Render.shadowQuality \"" + quality + "\" is not a tier; picking one from frame times");
+        Debug::LogWarning("Render.shadowQuality \"" + quality +
+                          "\" is not a tier; picking one from frame times");
     if (!fixed && !o.measureShadowTier) fixed = ShadowQuality::High;
     scene_->SetShadowQuality(fixed, Settings::GetDouble("Render.frameBudgetMs", 1000.0 / 30));
     Resize();

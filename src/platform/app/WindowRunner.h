@@ -1,8 +1,9 @@
 #pragma once
-// Runs the engine in an SDL window with a GL 3.3 core context (or an OpenGL ES 3.0 one, as on a phone): window events become input, focus and
-// pause notifications and screen-size changes; every frame ends with the 3D scene, the canvases on top,
-// an optional screenshot and the buffer swap. The physics colliders' outlines show over the scene while
-// physics debug drawing is on (F3 or the "Physics.debugDraw" setting; see PhysicsDebugLines).
+// Runs the engine in an SDL window with a GL 3.3 core context (or an OpenGL ES 3.0 one, as on a phone):
+// window events become input, focus and pause notifications and screen-size changes; every frame ends with
+// the 3D scene, the canvases on top, an optional screenshot and the buffer swap. The physics colliders'
+// outlines show over the scene while physics debug drawing is on (F3 or the "Physics.debugDraw" setting; see
+// PhysicsDebugLines).
 #include <functional>
 #include <memory>
 #include <string>

@@ -8,10 +8,18 @@ namespace qv {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_->tag == t;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
@@ -40,20 +48,33 @@ RoutineHandle Component::StartCoroutine(Routine r) {
     if (destroyed_ || !gameObject_->activeInHierarchy()) return {};
     return Engine::current().routines().Start(std::move(r), this);
 }
-void Component::StopCoroutine(const RoutineHandle& h) { Engine::current().routines().Stop(h); }
-void Component::StopAllCoroutines() { Engine::current().routines().StopAllOf(this); }
+void Component::StopCoroutine(const RoutineHandle& h) {
+    Engine::current().routines().Stop(h);
+}
+void Component::StopAllCoroutines() {
+    Engine::current().routines().StopAllOf(this);
+}
 
 void Component::Invoke(const std::string& name, float delaySeconds, std::function<void()> fn) {
-    Engine::current().AddTimer({this, name, Time::time + delaySeconds, Time::frameCount, -1.0f, std::move(fn)});
+    Engine::current().AddTimer(
+        {this, name, Time::time + delaySeconds, Time::frameCount, -1.0f, std::move(fn)});
 }
 void Component::InvokeRepeating(const std::string& name, float delaySeconds, float repeatRate,
                                 std::function<void()> fn) {
     Engine::current().AddTimer(
         {this, name, Time::time + delaySeconds, Time::frameCount, std::max(0.0f, repeatRate), std::move(fn)});
 }
-bool Component::IsInvoking(const std::string& name) const { return Engine::current().HasTimer(this, &name); }
-bool Component::IsInvoking() const { return Engine::current().HasTimer(this, nullptr); }
-void Component::CancelInvoke(const std::string& name) { Engine::current().CancelTimers(this, &name); }
-void Component::CancelInvoke() { Engine::current().CancelTimers(this, nullptr); }
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::current().HasTimer(this, &name);
+}
+bool Component::IsInvoking() const {
+    return Engine::current().HasTimer(this, nullptr);
+}
+void Component::CancelInvoke(const std::string& name) {
+    Engine::current().CancelTimers(this, &name);
+}
+void Component::CancelInvoke() {
+    Engine::current().CancelTimers(this, nullptr);
+}
 
 }  // namespace qv

@@ -70,7 +70,8 @@ public:
 
     // Named one-shot (or repeating) timers in scaled time; they die with the component.
     void Invoke(const std::string& name, float delaySeconds, std::function<void()> fn);
-    void InvokeRepeating(const std::string& name, float delaySeconds, float repeatRate, std::function<void()> fn);
+    void InvokeRepeating(const std::string& name, float delaySeconds, float repeatRate,
+                         std::function<void()> fn);
     bool IsInvoking(const std::string& name) const;
     bool IsInvoking() const;
     void CancelInvoke(const std::string& name);

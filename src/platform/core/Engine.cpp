@@ -42,11 +42,19 @@ Engine& Engine::current() {
     if (!currentEngine) throw std::logic_error("no Engine exists");
     return *currentEngine;
 }
-bool Engine::exists() { return currentEngine != nullptr; }
+bool Engine::exists() {
+    return currentEngine != nullptr;
+}
 
-Scene& Engine::activeScene() { return *active_; }
-Scene& Engine::persistentScene() { return *persistent_; }
-Scene& Engine::sceneForNewObjects() { return building_ ? *building_ : *active_; }
+Scene& Engine::activeScene() {
+    return *active_;
+}
+Scene& Engine::persistentScene() {
+    return *persistent_;
+}
+Scene& Engine::sceneForNewObjects() {
+    return building_ ? *building_ : *active_;
+}
 
 std::vector<GameObject*> Engine::AllObjects() const {
     std::vector<GameObject*> out;
@@ -66,7 +74,9 @@ GameObject* Engine::FirstObject(const std::function<bool(GameObject&)>& stop) co
 void Engine::AddSystem(EngineSystem* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
-void Engine::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+void Engine::RemoveSystem(EngineSystem* s) {
+    std::erase(systems_, s);
+}
 
 // ---- components -------------------------------------------------------------------------------
 
@@ -347,7 +357,8 @@ void Engine::SwitchScene(const SceneManager::Definition& def) {
     SceneManager::sceneUnloaded.Invoke(*old);
     old.reset();
     Compact();
-    // The new scene's objects get Awake and OnEnable, then the scene-loaded event; Start comes with the frame.
+    // The new scene's objects get Awake and OnEnable, then the scene-loaded event; Start comes with the
+    // frame.
     building_ = active_.get();
     BeginConstruction();
     def.build(*active_);
@@ -361,7 +372,8 @@ void Engine::SwitchScene(const SceneManager::Definition& def) {
 void Engine::RunStarts() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c || c->started_ || !c->awoken_ || c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy())
+        if (!c || c->started_ || !c->awoken_ || c->destroyed_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy())
             continue;
         c->started_ = true;
         {
@@ -389,11 +401,10 @@ void Engine::RunFixedSteps() {
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-                {
-                    OwnerScope scope(c);
-                    c->FixedUpdate();
-                }
+            if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
+                OwnerScope scope(c);
+                c->FixedUpdate();
+            }
         }
         for (auto* s : std::vector<EngineSystem*>(systems_)) s->FixedStep(Time::fixedDeltaTime);
         Time::inFixedTimeStep = false;
@@ -416,11 +427,10 @@ void Engine::RunLateUpdates() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy())
-            {
-                OwnerScope scope(c);
-                c->LateUpdate();
-            }
+        if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy()) {
+            OwnerScope scope(c);
+            c->LateUpdate();
+        }
     }
 }
 

@@ -21,11 +21,11 @@ class TweenManager;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void BeginFrame() {}                 // before the fixed steps
-    virtual void FixedStep(float dt) {}          // after FixedUpdate, once per fixed step
-    virtual void AfterUpdate() {}                // after Update, routines, timers and tweens
-    virtual void Render() {}                     // after LateUpdate
-    virtual void EndFrame() {}                   // after deferred destruction
+    virtual void BeginFrame() {}         // before the fixed steps
+    virtual void FixedStep(float dt) {}  // after FixedUpdate, once per fixed step
+    virtual void AfterUpdate() {}        // after Update, routines, timers and tweens
+    virtual void Render() {}             // after LateUpdate
+    virtual void EndFrame() {}           // after deferred destruction
     virtual void OnSceneUnloading(Scene& scene) {}
 };
 
@@ -77,8 +77,8 @@ public:
 
     // Bookkeeping used by GameObject / Component.
     void RegisterComponent(Component* c);
-    void ActivateComponent(Component* c);     // Awake if needed, then OnEnable if enabled
-    void DeactivateComponent(Component* c);   // OnDisable if enabled, routines stop
+    void ActivateComponent(Component* c);    // Awake if needed, then OnEnable if enabled
+    void DeactivateComponent(Component* c);  // OnDisable if enabled, routines stop
     void QueueDestroy(GameObject* go, float delay);
     void QueueDestroy(Component* c);
     void MoveToPersistent(GameObject* root);
@@ -121,7 +121,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     Scene* building_ = nullptr;
-    std::vector<Component*> components_;     // creation order; null once destroyed
+    std::vector<Component*> components_;  // creation order; null once destroyed
     std::vector<Component*> pendingAwake_;
     std::vector<EngineSystem*> systems_;
     RoutineScheduler routines_;

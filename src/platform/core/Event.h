@@ -71,18 +71,24 @@ public:
 
     // Owned by the component whose code is running, if any (see above).
     EventHandle Add(Handler h) { return Insert(OwnerScope::currentToken(), std::move(h), false)->id; }
-    EventHandle Add(const Object& owner, Handler h) { return Insert(owner.lifeToken(), std::move(h), false)->id; }
+    EventHandle Add(const Object& owner, Handler h) {
+        return Insert(owner.lifeToken(), std::move(h), false)->id;
+    }
     // Runs at the next raise only, then drops itself.
     EventHandle AddOnce(Handler h) { return Insert(OwnerScope::currentToken(), std::move(h), true)->id; }
     EventHandle AddOnce(const Object& owner, Handler h) {
         return Insert(owner.lifeToken(), std::move(h), true)->id;
     }
     // As Add, with a connection that removes the handler when it is destroyed.
-    [[nodiscard]] Connection Connect(Handler h) { return Connection(Insert(OwnerScope::currentToken(), std::move(h), false)); }
+    [[nodiscard]] Connection Connect(Handler h) {
+        return Connection(Insert(OwnerScope::currentToken(), std::move(h), false));
+    }
     [[nodiscard]] Connection Connect(const Object& owner, Handler h) {
         return Connection(Insert(owner.lifeToken(), std::move(h), false));
     }
-    [[nodiscard]] Connection ConnectOnce(Handler h) { return Connection(Insert(OwnerScope::currentToken(), std::move(h), true)); }
+    [[nodiscard]] Connection ConnectOnce(Handler h) {
+        return Connection(Insert(OwnerScope::currentToken(), std::move(h), true));
+    }
     [[nodiscard]] Connection ConnectOnce(const Object& owner, Handler h) {
         return Connection(Insert(owner.lifeToken(), std::move(h), true));
     }

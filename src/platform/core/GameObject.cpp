@@ -102,7 +102,8 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-    return Engine::current().FirstObject([&](GameObject& go) { return go.activeInHierarchy_ && go.tag == tag; });
+    return Engine::current().FirstObject(
+        [&](GameObject& go) { return go.activeInHierarchy_ && go.tag == tag; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
@@ -141,15 +142,21 @@ GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
     return go;
 }
 
-void Destroy(GameObject& object, float delay) { Engine::current().QueueDestroy(&object, delay); }
+void Destroy(GameObject& object, float delay) {
+    Engine::current().QueueDestroy(&object, delay);
+}
 void Destroy(GameObject* object, float delay) {
     if (object) Destroy(*object, delay);
 }
-void Destroy(Component& component) { Engine::current().QueueDestroy(&component); }
+void Destroy(Component& component) {
+    Engine::current().QueueDestroy(&component);
+}
 
 void DontDestroyOnLoad(GameObject& object) {
     GameObject& root = object.transform().root().gameObject();
-    if (&root != &object) Log::Write(LogLevel::Warning, "DontDestroyOnLoad only works for root objects; keeping '" + root.name + "'");
+    if (&root != &object)
+        Log::Write(LogLevel::Warning,
+                   "DontDestroyOnLoad only works for root objects; keeping '" + root.name + "'");
     Engine::current().MoveToPersistent(&root);
 }
 

@@ -99,7 +99,8 @@ private:
     }
     void Attach(std::unique_ptr<Component> c);
     void SetParentInternal(Transform* newParent, bool worldPositionStays);
-    void RefreshActive(bool parentActive, std::vector<Component*>& turnedOn, std::vector<Component*>& turnedOff);
+    void RefreshActive(bool parentActive, std::vector<Component*>& turnedOn,
+                       std::vector<Component*>& turnedOff);
 
     Scene* scene_;
     size_t slot_ = 0;  // index in its scene's object list

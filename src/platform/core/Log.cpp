@@ -16,7 +16,9 @@ std::map<int, Log::Sink>& Sinks() {
 }
 int nextId = 1;
 LogLevel consoleLevel = LogLevel::Info;
-const char* Name(LogLevel l) { return l == LogLevel::Error ? "error" : (l == LogLevel::Warning ? "warning" : "info"); }
+const char* Name(LogLevel l) {
+    return l == LogLevel::Error ? "error" : (l == LogLevel::Warning ? "warning" : "info");
+}
 }  // namespace
 
 void Log::Write(LogLevel level, const std::string& message) {
@@ -53,14 +55,18 @@ LogCapture::LogCapture() {
         lines_.push_back({l, t});
     });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
 bool LogCapture::Contains(const std::string& text, LogLevel level) const {
     for (auto& l : lines_)
         if (l.level == level && l.text == text) return true;
     return false;
 }
-bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+bool LogCapture::Contains(const std::string& text) const {
+    return Count(text) > 0;
+}
 int LogCapture::Count(const std::string& text) const {
     int n = 0;
     for (auto& l : lines_)

@@ -20,9 +20,15 @@ public:
 
 // The game's and framework's log calls, named as the engine names them.
 namespace Debug {
-inline void Log(const std::string& m) { qv::Log::Write(LogLevel::Info, m); }
-inline void LogWarning(const std::string& m) { qv::Log::Write(LogLevel::Warning, m); }
-inline void LogError(const std::string& m) { qv::Log::Write(LogLevel::Error, m); }
+inline void Log(const std::string& m) {
+    qv::Log::Write(LogLevel::Info, m);
+}
+inline void LogWarning(const std::string& m) {
+    qv::Log::Write(LogLevel::Warning, m);
+}
+inline void LogError(const std::string& m) {
+    qv::Log::Write(LogLevel::Error, m);
+}
 }  // namespace Debug
 
 // Collects log lines while it lives; for tests.

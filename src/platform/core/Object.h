@@ -43,7 +43,9 @@ public:
     OwnerScope& operator=(const OwnerScope&) = delete;
 
     // The life token of the current owner, or null outside any owner's code.
-    static std::shared_ptr<LifeToken> currentToken() { return current_ ? current_->shared_from_this() : nullptr; }
+    static std::shared_ptr<LifeToken> currentToken() {
+        return current_ ? current_->shared_from_this() : nullptr;
+    }
 
 private:
     LifeToken* previous_;

@@ -35,7 +35,8 @@ const ProcessStateReset resetApplication("Application run state", [] { Applicati
 void ProcessState::Register(const std::string& name, Reset reset) {
     Registry& r = Get();
     std::lock_guard lock(r.mutex);
-    auto it = std::find_if(r.entries.begin(), r.entries.end(), [&](const Entry& e) { return e.name == name; });
+    auto it =
+        std::find_if(r.entries.begin(), r.entries.end(), [&](const Entry& e) { return e.name == name; });
     if (it != r.entries.end())
         it->reset = std::move(reset);
     else

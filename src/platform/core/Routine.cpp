@@ -74,7 +74,9 @@ WaitAwaiter While(std::function<bool()> predicate) {
     return Until([p = std::move(predicate)] { return !p(); });
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine r, Component* owner) {
     Routine::Handle h = r.release();
@@ -102,11 +104,16 @@ bool RoutineScheduler::IsDue(const WaitCondition& w, bool endOfFrame) const {
     if (Time::frameCount <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Scaled: return Time::time >= w.until - 1e-9;
-        case WaitKind::Real: return Time::realtimeSinceStartup >= w.until - 1e-9;
-        case WaitKind::Predicate: return !w.predicate || w.predicate();
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Scaled:
+            return Time::time >= w.until - 1e-9;
+        case WaitKind::Real:
+            return Time::realtimeSinceStartup >= w.until - 1e-9;
+        case WaitKind::Predicate:
+            return !w.predicate || w.predicate();
+        case WaitKind::EndOfFrame:
+            return false;
     }
     return false;
 }
@@ -128,8 +135,12 @@ void RoutineScheduler::Step(size_t index) {
     if (e->handle.done()) p.state->done = true;
 }
 
-void RoutineScheduler::ResumeDue() { Resume(false); }
-void RoutineScheduler::ResumeEndOfFrame() { Resume(true); }
+void RoutineScheduler::ResumeDue() {
+    Resume(false);
+}
+void RoutineScheduler::ResumeEndOfFrame() {
+    Resume(true);
+}
 
 void RoutineScheduler::Resume(bool endOfFrame) {
     bool outer = !iterating_;

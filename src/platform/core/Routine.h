@@ -39,8 +39,8 @@ enum class WaitKind { None, NextFrame, Scaled, Real, EndOfFrame, Predicate };
 
 struct WaitCondition {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;             // Scaled: Time::time; Real: Time::realtimeSinceStartup
-    long long frame = 0;            // frame in which the routine suspended
+    double until = 0.0;   // Scaled: Time::time; Real: Time::realtimeSinceStartup
+    long long frame = 0;  // frame in which the routine suspended
     std::function<bool()> predicate;
 };
 
@@ -61,18 +61,19 @@ public:
         promise_type() = default;
         // For a member coroutine the first argument is the object itself.
         template <class Self, class... Rest>
-            requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
+        requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
         explicit promise_type(Self& s, Rest&&...) : self(&s), selfLife(s.lifeToken()) {}
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
         template <class A>
-            requires std::is_base_of_v<RoutineAwaiterTag, std::remove_cvref_t<A>>
-        A&& await_transform(A&& a) {
+        requires std::is_base_of_v<RoutineAwaiterTag, std::remove_cvref_t<A>> A && await_transform(A&& a) {
             return std::forward<A>(a);
         }
         // Awaiting another routine starts it under the same owner and waits for its end.
@@ -80,14 +81,14 @@ public:
         ChildAwaiter await_transform(Routine&& child);
         // Awaiting anything that reports completion through isDone().
         template <class T>
-            requires requires(const T& t) {
-                { t.isDone() } -> std::convertible_to<bool>;
-            }
+        requires requires(const T& t) {
+            { t.isDone() } -> std::convertible_to<bool>;
+        }
         auto await_transform(T& op);
         template <class T>
-            requires requires(const T& t) {
-                { t.isDone() } -> std::convertible_to<bool>;
-            }
+        requires requires(const T& t) {
+            { t.isDone() } -> std::convertible_to<bool>;
+        }
         auto await_transform(std::shared_ptr<T> op);
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -135,8 +136,8 @@ struct WaitAwaiter : RoutineAwaiterTag {
     void await_resume() const noexcept {}
 };
 
-WaitAwaiter Seconds(double seconds);       // scaled game time
-WaitAwaiter RealSeconds(double seconds);   // real time, ignores the time scale
+WaitAwaiter Seconds(double seconds);      // scaled game time
+WaitAwaiter RealSeconds(double seconds);  // real time, ignores the time scale
 WaitAwaiter NextFrame();
 WaitAwaiter EndOfFrame();
 WaitAwaiter Until(std::function<bool()> predicate);
@@ -150,18 +151,18 @@ struct Routine::promise_type::ChildAwaiter : RoutineAwaiterTag {
 };
 
 template <class T>
-    requires requires(const T& t) {
-        { t.isDone() } -> std::convertible_to<bool>;
-    }
+requires requires(const T& t) {
+    { t.isDone() } -> std::convertible_to<bool>;
+}
 auto Routine::promise_type::await_transform(T& op) {
     const T* p = &op;
     return Until([p] { return static_cast<bool>(p->isDone()); });
 }
 
 template <class T>
-    requires requires(const T& t) {
-        { t.isDone() } -> std::convertible_to<bool>;
-    }
+requires requires(const T& t) {
+    { t.isDone() } -> std::convertible_to<bool>;
+}
 auto Routine::promise_type::await_transform(std::shared_ptr<T> op) {
     return Until([op] { return static_cast<bool>(op->isDone()); });
 }

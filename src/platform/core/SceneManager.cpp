@@ -19,7 +19,8 @@ void SceneManager::RegisterScene(const std::string& name, int buildIndex, Builde
     auto& r = Registry();
     std::erase_if(r, [&](const Definition& d) { return d.name == name; });
     r.push_back({name, buildIndex, std::move(build)});
-    std::sort(r.begin(), r.end(), [](const Definition& a, const Definition& b) { return a.buildIndex < b.buildIndex; });
+    std::sort(r.begin(), r.end(),
+              [](const Definition& a, const Definition& b) { return a.buildIndex < b.buildIndex; });
 }
 
 const SceneManager::Definition* SceneManager::FindDefinition(const std::string& name) {
@@ -34,16 +35,23 @@ const SceneManager::Definition* SceneManager::FindDefinition(int buildIndex) {
     return nullptr;
 }
 
-std::vector<SceneManager::Definition> SceneManager::Definitions() { return Registry(); }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Registry().size()); }
+std::vector<SceneManager::Definition> SceneManager::Definitions() {
+    return Registry();
+}
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(Registry().size());
+}
 
-void SceneManager::LoadScene(const std::string& name) { Engine::current().RequestLoad(name, nullptr); }
+void SceneManager::LoadScene(const std::string& name) {
+    Engine::current().RequestLoad(name, nullptr);
+}
 
 void SceneManager::LoadScene(int buildIndex) {
     if (auto* d = FindDefinition(buildIndex))
         LoadScene(d->name);
     else
-        Log::Write(LogLevel::Error, "Scene with build index " + std::to_string(buildIndex) + " is not registered");
+        Log::Write(LogLevel::Error,
+                   "Scene with build index " + std::to_string(buildIndex) + " is not registered");
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -58,6 +66,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return LoadSceneAsync(d ? d->name : "#" + std::to_string(buildIndex));
 }
 
-Scene& SceneManager::GetActiveScene() { return Engine::current().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Engine::current().activeScene();
+}
 
 }  // namespace qv

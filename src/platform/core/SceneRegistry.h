@@ -31,7 +31,9 @@ public:
     }
     static void Remove(T* item) {
         // Usually in its object's scene; an object that moved scenes took its entries along.
-        if (auto* r = item->gameObject().scene().template GetExtension<SceneRegistry<T>>(); r && r->Erase(item)) return;
+        if (auto* r = item->gameObject().scene().template GetExtension<SceneRegistry<T>>();
+            r && r->Erase(item))
+            return;
         if (!Engine::exists()) return;
         Engine& e = Engine::current();
         for (Scene* s : {&e.activeScene(), &e.persistentScene()})

@@ -5,10 +5,10 @@ namespace qv {
 
 struct Time {
     static inline float timeScale = 1.0f;
-    static inline float deltaTime = 0.0f;          // scaled frame time (fixedDeltaTime inside FixedUpdate)
+    static inline float deltaTime = 0.0f;  // scaled frame time (fixedDeltaTime inside FixedUpdate)
     static inline float unscaledDeltaTime = 0.0f;
-    static inline float fixedDeltaTime = 0.02f;    // scaled length of one physics step
-    static inline double time = 0.0;               // scaled game time since start
+    static inline float fixedDeltaTime = 0.02f;  // scaled length of one physics step
+    static inline double time = 0.0;             // scaled game time since start
     static inline double unscaledTime = 0.0;
     static inline double realtimeSinceStartup = 0.0;
     static inline double fixedTime = 0.0;

@@ -13,14 +13,26 @@ float Evaluate(Ease ease, float t) {
     constexpr float s = 1.70158f;
     constexpr float pi = Mathf::PI;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
-        case Ease::InBack: return t * t * ((s + 1) * t - s);
-        case Ease::OutBack: { float u = t - 1; return u * u * ((s + 1) * u + s) + 1; }
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic: {
+            float u = t - 1;
+            return u * u * u + 1;
+        }
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
+        case Ease::OutBack: {
+            float u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
         case Ease::InOutBack: {
             float s2 = s * 1.525f;
             float u = t * 2;
@@ -35,14 +47,23 @@ float Evaluate(Ease ease, float t) {
             constexpr float q = p / 4;
             return std::pow(2.0f, -10 * t) * std::sin((t - q) * (2 * pi) / p) + 1;
         }
-        case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
-        case Ease::InSine: return 1 - std::cos(t * pi / 2);
-        case Ease::OutSine: return std::sin(t * pi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(pi * t) - 1) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * pi / 2);
+        case Ease::OutSine:
+            return std::sin(t * pi / 2);
         case Ease::OutBounce: {
             const float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
-            if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+            if (t < 2 / d1) {
+                t -= 1.5f / d1;
+                return n1 * t * t + 0.75f;
+            }
+            if (t < 2.5f / d1) {
+                t -= 2.25f / d1;
+                return n1 * t * t + 0.9375f;
+            }
             t -= 2.625f / d1;
             return n1 * t * t + 0.984375f;
         }
@@ -51,7 +72,9 @@ float Evaluate(Ease ease, float t) {
 }
 }  // namespace Easing
 
-void Tween::ApplyAt(float raw) { apply_(Easing::Evaluate(ease_, Mathf::Clamp01(raw))); }
+void Tween::ApplyAt(float raw) {
+    apply_(Easing::Evaluate(ease_, Mathf::Clamp01(raw)));
+}
 
 bool Tween::targetAlive() const {
     if (target_ && !target_->alive) return false;
@@ -137,7 +160,9 @@ TweenPtr Make(const Object& target, float duration, std::function<void(float)> a
     t->SetTarget(target);
     return Engine::current().tweens().Add(t);
 }
-Ref<Transform> RefOf(Transform& t) { return Ref<Transform>(&t); }
+Ref<Transform> RefOf(Transform& t) {
+    return Ref<Transform>(&t);
+}
 }  // namespace
 
 namespace {
@@ -149,7 +174,9 @@ TweenPtr ScaleBetween(Transform& t, Vector3 from, Vector3 to, float duration) {
 }
 }  // namespace
 
-TweenPtr ScaleTo(Transform& t, Vector3 to, float duration) { return ScaleBetween(t, t.localScale(), to, duration); }
+TweenPtr ScaleTo(Transform& t, Vector3 to, float duration) {
+    return ScaleBetween(t, t.localScale(), to, duration);
+}
 
 TweenPtr ScaleFrom(Transform& t, Vector3 from, float duration) {
     Vector3 to = t.localScale();
@@ -201,29 +228,41 @@ TweenPtr LocalMoveTo(Transform& t, Vector3 to, float duration) {
     });
 }
 
-TweenPtr Float(const Object& target, float from, float to, float duration, std::function<void(float)> setter) {
+TweenPtr Float(const Object& target, float from, float to, float duration,
+               std::function<void(float)> setter) {
     setter(from);
-    return Make(target, duration, [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); });
+    return Make(target, duration,
+                [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); });
 }
 
-TweenPtr Vector2To(const Object& target, Vector2 from, Vector2 to, float duration, std::function<void(Vector2)> setter) {
-    return Make(target, duration, [from, to, setter = std::move(setter)](float p) { setter(Vector2::LerpUnclamped(from, to, p)); });
+TweenPtr Vector2To(const Object& target, Vector2 from, Vector2 to, float duration,
+                   std::function<void(Vector2)> setter) {
+    return Make(target, duration, [from, to, setter = std::move(setter)](float p) {
+        setter(Vector2::LerpUnclamped(from, to, p));
+    });
 }
 
-TweenPtr Vector3To(const Object& target, Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> setter) {
-    return Make(target, duration, [from, to, setter = std::move(setter)](float p) { setter(Vector3::LerpUnclamped(from, to, p)); });
+TweenPtr Vector3To(const Object& target, Vector3 from, Vector3 to, float duration,
+                   std::function<void(Vector3)> setter) {
+    return Make(target, duration, [from, to, setter = std::move(setter)](float p) {
+        setter(Vector3::LerpUnclamped(from, to, p));
+    });
 }
 
-TweenPtr ColorTo(const Object& target, Color from, Color to, float duration, std::function<void(Color)> setter) {
+TweenPtr ColorTo(const Object& target, Color from, Color to, float duration,
+                 std::function<void(Color)> setter) {
     return Make(target, duration, [from, to, setter = std::move(setter)](float p) {
         setter({from.r + (to.r - from.r) * p, from.g + (to.g - from.g) * p, from.b + (to.b - from.b) * p,
                 from.a + (to.a - from.a) * p});
     });
 }
 
-int Kill(const Object& target, bool complete) { return Engine::current().tweens().Kill(target, complete); }
+int Kill(const Object& target, bool complete) {
+    return Engine::current().tweens().Kill(target, complete);
+}
 int Kill(GameObject& target, bool complete) {
-    return Kill(static_cast<const Object&>(target.transform()), complete) + Kill(static_cast<const Object&>(target), complete);
+    return Kill(static_cast<const Object&>(target.transform()), complete) +
+           Kill(static_cast<const Object&>(target), complete);
 }
 }  // namespace Tweens
 

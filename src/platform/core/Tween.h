@@ -18,8 +18,22 @@ namespace qv {
 class Transform;
 class GameObject;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InBack, OutBack, InOutBack, OutElastic,
-                  InOutSine, InSine, OutSine, OutBounce };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InBack,
+    OutBack,
+    InOutBack,
+    OutElastic,
+    InOutSine,
+    InSine,
+    OutSine,
+    OutBounce
+};
 enum class LoopType { Restart, Yoyo };
 
 namespace Easing {
@@ -28,12 +42,25 @@ float Evaluate(Ease ease, float t);
 
 class Tween {
 public:
-    Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
-    Tween& SetEase(Ease e) { ease_ = e; return *this; }
+    Tween& SetDelay(float seconds) {
+        delay_ = seconds;
+        return *this;
+    }
+    Tween& SetEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
     // loops: total number of cycles, -1 forever.
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops;
+        loopType_ = type;
+        return *this;
+    }
     // true: runs on unscaled time and keeps moving while the game is paused.
-    Tween& SetUpdate(bool independentOfTimeScale) { unscaled_ = independentOfTimeScale; return *this; }
+    Tween& SetUpdate(bool independentOfTimeScale) {
+        unscaled_ = independentOfTimeScale;
+        return *this;
+    }
     Tween& OnComplete(std::function<void()> fn) {
         onComplete_ = std::move(fn);
         completeOwner_ = OwnerScope::currentToken();
@@ -44,9 +71,15 @@ public:
         completeOwner_ = owner.lifeToken();
         return *this;
     }
-    Tween& SetTarget(const Object& target) { target_ = target.lifeToken(); return *this; }
+    Tween& SetTarget(const Object& target) {
+        target_ = target.lifeToken();
+        return *this;
+    }
     // The tween is killed, without completing, when `object` is destroyed (as it is with its target).
-    Tween& SetLink(const Object& object) { links_.push_back(object.lifeToken()); return *this; }
+    Tween& SetLink(const Object& object) {
+        links_.push_back(object.lifeToken());
+        return *this;
+    }
 
     void Kill(bool complete = false);
     bool isActive() const { return !killed_; }
@@ -102,9 +135,12 @@ TweenPtr LocalRotateTo(Transform& t, Vector3 euler, float duration);
 TweenPtr MoveTo(Transform& t, Vector3 to, float duration);
 TweenPtr LocalMoveTo(Transform& t, Vector3 to, float duration);
 TweenPtr Float(const Object& target, float from, float to, float duration, std::function<void(float)> setter);
-TweenPtr Vector2To(const Object& target, Vector2 from, Vector2 to, float duration, std::function<void(Vector2)> setter);
-TweenPtr Vector3To(const Object& target, Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> setter);
-TweenPtr ColorTo(const Object& target, Color from, Color to, float duration, std::function<void(Color)> setter);
+TweenPtr Vector2To(const Object& target, Vector2 from, Vector2 to, float duration,
+                   std::function<void(Vector2)> setter);
+TweenPtr Vector3To(const Object& target, Vector3 from, Vector3 to, float duration,
+                   std::function<void(Vector3)> setter);
+TweenPtr ColorTo(const Object& target, Color from, Color to, float duration,
+                 std::function<void(Color)> setter);
 int Kill(const Object& target, bool complete = false);
 int Kill(GameObject& target, bool complete = false);
 }  // namespace Tweens

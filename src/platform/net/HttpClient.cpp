@@ -61,7 +61,8 @@ std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::strin
     return Start(std::move(request), std::move(onComplete));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request, HttpCompletion onComplete) {
+std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request,
+                                               HttpCompletion onComplete) {
     if (core_->stopping()) {
         FailAtOnce(*request, kShutDown);  // no callback after shutdown
         return request;

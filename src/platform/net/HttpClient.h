@@ -36,8 +36,9 @@ public:
                                      HttpCompletion onComplete = {});
 
     // Starts a POST of `body` with the given content type; otherwise as Get.
-    std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, const std::string& contentType,
-                                      const HttpOptions& options = {}, HttpCompletion onComplete = {});
+    std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body,
+                                      const std::string& contentType, const HttpOptions& options = {},
+                                      HttpCompletion onComplete = {});
 
     // Downloads url into destinationPath. The body goes to a temporary file beside the destination, which
     // replaces the destination only after a complete 2xx answer; on any failure the temporary file is

@@ -230,7 +230,8 @@ void HttpClientCore::Start(const std::shared_ptr<HttpRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
     if (request->isPost_) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postBody_.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request->postBody_.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody_.data());  // the request keeps it alive
         transfer->headers = curl_slist_append(nullptr, ("Content-Type: " + request->contentType_).c_str());
         // No "Expect: 100-continue" round trip for small bodies.

@@ -21,7 +21,7 @@ struct CharacterController::SweepResult {
 };
 
 ControllerColliderHit CharacterController::HitOf(const SweepResult& r, Vector3 moveDirection,
-                                                float moveLength) {
+                                                 float moveLength) {
     ControllerColliderHit h;
     h.controller = this;
     h.collider = r.collider;

@@ -9,9 +9,15 @@
 
 namespace qv {
 
-void Camera::OnEnable() { SceneRegistry<Camera>::Add(this); }
-void Camera::OnDisable() { SceneRegistry<Camera>::Remove(this); }
-const std::vector<Camera*>& Camera::allCameras() { return SceneRegistry<Camera>::All(); }
+void Camera::OnEnable() {
+    SceneRegistry<Camera>::Add(this);
+}
+void Camera::OnDisable() {
+    SceneRegistry<Camera>::Remove(this);
+}
+const std::vector<Camera*>& Camera::allCameras() {
+    return SceneRegistry<Camera>::All();
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;

@@ -4,8 +4,12 @@
 
 namespace qv {
 
-void Light::OnEnable() { SceneRegistry<Light>::Add(this); }
-void Light::OnDisable() { SceneRegistry<Light>::Remove(this); }
+void Light::OnEnable() {
+    SceneRegistry<Light>::Add(this);
+}
+void Light::OnDisable() {
+    SceneRegistry<Light>::Remove(this);
+}
 
 Light* Light::main() {
     for (Light* l : SceneRegistry<Light>::All())

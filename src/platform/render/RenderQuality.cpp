@@ -35,7 +35,8 @@ const char* RenderQuality::Name(ShadowQuality q) {
 std::optional<ShadowQuality> RenderQuality::Parse(std::string_view name) {
     std::string lower;
     for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (ShadowQuality q : {ShadowQuality::Off, ShadowQuality::Low, ShadowQuality::Medium, ShadowQuality::High})
+    for (ShadowQuality q :
+         {ShadowQuality::Off, ShadowQuality::Low, ShadowQuality::Medium, ShadowQuality::High})
         if (lower == Name(q)) return q;
     return std::nullopt;
 }

@@ -11,9 +11,15 @@ namespace {
 const ProcessStateReset resetRenderSettings("RenderSettings", [] { RenderSettings::Reset(); });
 }  // namespace
 
-void Renderable::OnEnable() { SceneRegistry<Renderable>::Add(this); }
-void Renderable::OnDisable() { SceneRegistry<Renderable>::Remove(this); }
-const std::vector<Renderable*>& Renderable::All() { return SceneRegistry<Renderable>::All(); }
+void Renderable::OnEnable() {
+    SceneRegistry<Renderable>::Add(this);
+}
+void Renderable::OnDisable() {
+    SceneRegistry<Renderable>::Remove(this);
+}
+const std::vector<Renderable*>& Renderable::All() {
+    return SceneRegistry<Renderable>::All();
+}
 
 void RenderQueue::Collect() {
     items.clear();

@@ -33,7 +33,7 @@ Matrix4x4 Ortho(float l, float r, float b, float t, float n, float f) {
 void SetMat(int loc, const Matrix4x4& m) {
     if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
-constexpr int kInstanceFloats = 16;  // a model matrix, column by column
+constexpr int kInstanceFloats = 16;   // a model matrix, column by column
 constexpr int kInstanceLocation = 3;  // the shaders' aModel: locations 3 to 6
 }  // namespace
 
@@ -228,8 +228,10 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
         Plane plane{};
         const Bounds& local = items[c].mesh->bounds();
         Vector3 e = local.extents();
-        Vector3 axis = e.y < 1e-6f ? Vector3{0, 1, 0} : e.x < 1e-6f ? Vector3{1, 0, 0}
-                                                      : e.z < 1e-6f ? Vector3{0, 0, 1} : Vector3{};
+        Vector3 axis = e.y < 1e-6f   ? Vector3{0, 1, 0}
+                       : e.x < 1e-6f ? Vector3{1, 0, 0}
+                       : e.z < 1e-6f ? Vector3{0, 0, 1}
+                                     : Vector3{};
         if (axis.sqrMagnitude() > 0) {
             Vector3 n = items[c].model.inverse().transpose().MultiplyVector(axis).normalized();
             float facing = Vector3::Dot(n, lightDir);
@@ -257,7 +259,8 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
         return true;
     };
     auto clampToScreen = [&](ScreenRect r) {
-        return ScreenRect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width), std::min(r.y1, height)};
+        return ScreenRect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width),
+                          std::min(r.y1, height)};
     };
     auto corner = [](const Bounds& b, int i) {
         return Vector3{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
@@ -294,7 +297,8 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
         float t0, t1;
         for (const auto& e : kEdges) {
             Vector3 a = shadeWorld[e[0]], b = shadeWorld[e[1]];
-            if (clip(a, b, receiver, t0, t1) && (!toScreen(a + (b - a) * t0, r) || !toScreen(a + (b - a) * t1, r)))
+            if (clip(a, b, receiver, t0, t1) &&
+                (!toScreen(a + (b - a) * t0, r) || !toScreen(a + (b - a) * t1, r)))
                 return;
             Vector3 ra = corner(receiver, e[0]), rb = corner(receiver, e[1]);
             if (clip(receiverLight[e[0]], receiverLight[e[1]], shade, t0, t1) &&
@@ -322,9 +326,10 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
                         lit = Vector3::Dot(plane.normal, corner(bounds_[ri], i) - plane.point) >= -1e-3f;
                     if (lit) continue;
                 }
-                Bounds hit{{std::max(r.min.x, cb.min.x - reach), std::max(r.min.y, cb.min.y - reach),
-                            std::max(r.min.z, cb.min.z)},
-                           {std::min(r.max.x, cb.max.x + reach), std::min(r.max.y, cb.max.y + reach), r.max.z}};
+                Bounds hit{
+                    {std::max(r.min.x, cb.min.x - reach), std::max(r.min.y, cb.min.y - reach),
+                     std::max(r.min.z, cb.min.z)},
+                    {std::min(r.max.x, cb.max.x + reach), std::min(r.max.y, cb.max.y + reach), r.max.z}};
                 if (hit.min.x >= hit.max.x || hit.min.y >= hit.max.y || hit.min.z >= hit.max.z) continue;
                 casterNeeded_[c] = 1;
                 shadowOnScreen(hit, bounds_[ri], shadow);
@@ -428,8 +433,8 @@ void SceneRenderer::Render(int width, int height) {
         if (opaqueGroups_.empty() || opaqueGroups_.back().mesh != d.mesh ||
             opaqueGroups_.back().material != d.material ||
             opaqueGroups_.back().receiveShadows != d.receiveShadows)
-            opaqueGroups_.push_back(Group::Of(d.mesh, d.material, d.receiveShadows, distances_[visible[k]], 0, 0,
-                                              static_cast<int>(k)));
+            opaqueGroups_.push_back(Group::Of(d.mesh, d.material, d.receiveShadows, distances_[visible[k]], 0,
+                                              0, static_cast<int>(k)));
         ++opaqueGroups_.back().count;
     }
     std::stable_sort(opaqueGroups_.begin(), opaqueGroups_.end(),
@@ -437,7 +442,8 @@ void SceneRenderer::Render(int width, int height) {
     for (Group& g : opaqueGroups_) {
         g.first = instancesSoFar();
         for (int k = g.source; k < g.source + g.count; ++k) appendInstance(visible[k]);
-        g.shadowPass = shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
+        g.shadowPass =
+            shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
     }
     casterNeeded_.assign(casters.size(), 1);
     bool blendedReceivers = false;
@@ -478,8 +484,7 @@ void SceneRenderer::Render(int width, int height) {
         // Orphan last frame's storage, so the driver need not wait for draws still reading it.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     }
-    if (bytes > 0)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 
     AllocateShadowMap();
     if (shadows) RenderShadows(lightViewProj);
@@ -579,7 +584,8 @@ void SceneRenderer::Render(int width, int height) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         for (Group& g : blendedGroups_) {
-            g.shadowPass = shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
+            g.shadowPass =
+                shadows && g.receiveShadows && !g.material->unlit ? ShadowPass::Whole : ShadowPass::None;
             draw(g);
         }
         glDepthMask(GL_TRUE);

@@ -14,8 +14,8 @@
 #include "platform/core/Math.h"
 #include "platform/render/DebugLineRenderer.h"
 #include "platform/render/Frustum.h"
-#include "platform/render/RenderQueue.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/RenderQueue.h"
 #include "platform/render/ShaderProgram.h"
 
 namespace qv {
@@ -25,10 +25,10 @@ class Texture;
 
 struct RenderStats {
     int drawCalls = 0;
-    int shadowCasters = 0;  // instances drawn into the shadow map
-    int triangles = 0;      // triangles drawn in the camera's view
-    int culled = 0;         // draws outside the camera's frustum
-    int instances = 0;      // draws in the camera's view
+    int shadowCasters = 0;   // instances drawn into the shadow map
+    int triangles = 0;       // triangles drawn in the camera's view
+    int culled = 0;          // draws outside the camera's frustum
+    int instances = 0;       // draws in the camera's view
     int partlyShadowed = 0;  // groups whose shadow lookup ran only where a shadow can fall
 };
 
@@ -54,7 +54,8 @@ private:
         bool empty() const { return x0 >= x1 || y0 >= y1; }
         long long area() const { return empty() ? 0 : 1LL * (x1 - x0) * (y1 - y0); }
         void Add(const ScreenRect& o) {
-            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1),
+            y1 = std::max(y1, o.y1);
         }
     };
     // How a group takes shadows: not at all, everywhere, or lit without the lookup and then again with it
@@ -64,21 +65,21 @@ private:
         Mesh* mesh;
         Material* material;
         bool receiveShadows;
-        float nearest;           // squared distance of its nearest instance to the camera
+        float nearest;             // squared distance of its nearest instance to the camera
         int first = 0, count = 0;  // instances in the instance buffer
         int source = 0;            // opaque groups: the first of its instances in visible_
         ShadowPass shadowPass = ShadowPass::None;
         ScreenRect shadowRect;
-        static Group Of(Mesh* mesh, Material* material, bool receiveShadows, float nearest, int first, int count,
-                        int source = 0) {
+        static Group Of(Mesh* mesh, Material* material, bool receiveShadows, float nearest, int first,
+                        int count, int source = 0) {
             Group g{};
             g.mesh = mesh, g.material = material, g.receiveShadows = receiveShadows, g.nearest = nearest;
             g.first = first, g.count = count, g.source = source;
             return g;
         }
     };
-    void PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, Vector3 lightDir, int width,
-                           int height, bool pruneCasters);
+    void PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, Vector3 lightDir,
+                           int width, int height, bool pruneCasters);
     void ApplyTier(ShadowQuality q);
     void AllocateShadowMap();
     Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light) const;

@@ -16,7 +16,9 @@ bool BoundedJson::WithinDepth(std::string_view text, int maxDepth) {
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '[':
             case '{':
                 if (++depth > maxDepth) return false;
@@ -25,7 +27,8 @@ bool BoundedJson::WithinDepth(std::string_view text, int maxDepth) {
             case '}':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;

@@ -20,7 +20,8 @@ std::unique_ptr<PreferenceStore> OpenOrVolatile(const std::string& folder) {
     PreferenceStore::OpenResult result = PreferenceStore::OpenResult::Opened;
     auto store = PreferenceStore::OpenOrRecover(folder, &result, &error);
     if (result == PreferenceStore::OpenResult::Recovered) {
-        std::fprintf(stderr, "[prefs] the preferences in %s were damaged (%s)\n", folder.c_str(), error.c_str());
+        std::fprintf(stderr, "[prefs] the preferences in %s were damaged (%s)\n", folder.c_str(),
+                     error.c_str());
         StorageNotice::Report(StorageNotice::Kind::DamagedDataReplaced);
     } else if (result == PreferenceStore::OpenResult::InMemory) {
         std::fprintf(stderr, "[prefs] cannot open preferences in %s (%s); values are kept in memory\n",

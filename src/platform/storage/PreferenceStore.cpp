@@ -150,7 +150,8 @@ bool PreferenceStore::OpenDb(std::string* error, int* code) {
         CloseDb();
         return false;
     };
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         return fail(ErrorText(db_, "open"));
     sqlite3_extended_result_codes(db_, 1);
     // Another process (a second instance, a tool reading a preference) may hold the lock for a moment.
@@ -183,15 +184,14 @@ bool PreferenceStore::OpenDb(std::string* error, int* code) {
     }
     if (mode != "wal") return fail(ErrorText(db_, "journal_mode=WAL"));
     std::string text;
-    if (!ExecSql(db_, "PRAGMA synchronous=FULL", &text) ||
-        !ExecSql(db_,
-                 "CREATE TABLE IF NOT EXISTS prefs ("
-                 " key TEXT PRIMARY KEY NOT NULL,"
-                 " kind INTEGER NOT NULL,"
-                 " int_value INTEGER,"
-                 " real_value REAL,"
-                 " text_value TEXT)",
-                 &text))
+    if (!ExecSql(db_, "PRAGMA synchronous=FULL", &text) || !ExecSql(db_,
+                                                                    "CREATE TABLE IF NOT EXISTS prefs ("
+                                                                    " key TEXT PRIMARY KEY NOT NULL,"
+                                                                    " kind INTEGER NOT NULL,"
+                                                                    " int_value INTEGER,"
+                                                                    " real_value REAL,"
+                                                                    " text_value TEXT)",
+                                                                    &text))
         return fail(text);
     if (!Prepare(&text)) return fail(text);
     return true;

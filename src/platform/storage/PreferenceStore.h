@@ -71,7 +71,8 @@ private:
 
     PreferenceStore() = default;
     // Opens, checks and loads the file of `folder`; the SQLite result code of a failure in `code`.
-    static std::unique_ptr<PreferenceStore> OpenFile(const std::string& folder, std::string* error, int* code);
+    static std::unique_ptr<PreferenceStore> OpenFile(const std::string& folder, std::string* error,
+                                                     int* code);
     bool OpenDb(std::string* error, int* code);
     bool Load(std::string* error);
     bool Prepare(std::string* error);

@@ -3,10 +3,9 @@
 // read from the packaged "settings.json" and overridable from the command line and by tests.
 // Keys are dotted paths into the document ("PluginManager.NextScene").
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace qv {
 

@@ -46,9 +46,13 @@ void Canvas::Awake() {
     EventSystem::current();
 }
 
-void Canvas::OnEnable() { SceneRegistry<Canvas>::Add(this); }
+void Canvas::OnEnable() {
+    SceneRegistry<Canvas>::Add(this);
+}
 
-void Canvas::OnDisable() { SceneRegistry<Canvas>::Remove(this); }
+void Canvas::OnDisable() {
+    SceneRegistry<Canvas>::Remove(this);
+}
 
 std::vector<Canvas*> Canvas::SortedCanvases() {
     std::vector<Canvas*> out;

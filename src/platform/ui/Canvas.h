@@ -7,7 +7,8 @@
 // A modal canvas (dialogs, full-screen ads) takes every pointer event that reaches it: nothing beneath it
 // receives any while it is active, even where it draws nothing.
 // A canvas under another canvas is laid out, drawn and hit-tested as part of the outer one (its own
-// sortingOrder and modal flag then do not apply); a root canvas fills the screen whatever its Transform parent.
+// sortingOrder and modal flag then do not apply); a root canvas fills the screen whatever its Transform
+// parent.
 #include <vector>
 
 #include "platform/core/Component.h"

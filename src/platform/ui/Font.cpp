@@ -88,11 +88,11 @@ const std::vector<std::shared_ptr<Font>>& Font::Fallbacks() {
     static std::vector<std::shared_ptr<Font>> list = [] {
         std::vector<std::shared_ptr<Font>> out;
         const char* names[] = {
-            "NotoSans-Regular.ttf",         "NotoSansDevanagari-Regular.ttf", "NotoSansArabic-Regular.ttf",
-            "NotoSansBengali-Regular.ttf",  "NotoSansTamil-Regular.ttf",      "NotoSansTelugu-Regular.ttf",
-            "NotoSansThai-Regular.ttf",     "NotoSansHebrew-Regular.ttf",     "NotoSansGujarati-Regular.ttf",
-            "NotoSansGurmukhi-Regular.ttf", "NotoSansKannada-Regular.ttf",    "NotoSansMalayalam-Regular.ttf",
-            "NotoSansArmenian-Regular.ttf", "NotoSansGeorgian-Regular.ttf",   "NotoSansSymbols2-Regular.ttf",
+            "NotoSans-Regular.ttf", "NotoSansDevanagari-Regular.ttf", "NotoSansArabic-Regular.ttf",
+            "NotoSansBengali-Regular.ttf", "NotoSansTamil-Regular.ttf", "NotoSansTelugu-Regular.ttf",
+            "NotoSansThai-Regular.ttf", "NotoSansHebrew-Regular.ttf", "NotoSansGujarati-Regular.ttf",
+            "NotoSansGurmukhi-Regular.ttf", "NotoSansKannada-Regular.ttf", "NotoSansMalayalam-Regular.ttf",
+            "NotoSansArmenian-Regular.ttf", "NotoSansGeorgian-Regular.ttf", "NotoSansSymbols2-Regular.ttf",
             // Chinese, Japanese and Korean (fonts-noto-cjk; the collection's first face).
             "NotoSansCJK-Regular.ttc"};
         for (const char* n : names)

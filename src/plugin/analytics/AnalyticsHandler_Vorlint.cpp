@@ -1,9 +1,9 @@
 #include "plugin/analytics/AnalyticsHandler_Vorlint.h"
 
 #include "plugin/analytics/AppsFlyerHandler.h"
-#include "plugin/social/FacebookHandler_Vorlint.h"
 #include "plugin/analytics/FirebaseAnalyticsHandler_Vorlint.h"
 #include "plugin/analytics/GameAnalytics_Handler_Vorlint.h"
+#include "plugin/social/FacebookHandler_Vorlint.h"
 
 namespace qv {
 
@@ -24,9 +24,13 @@ void AnalyticsHandler_Vorlint::SendReachedPage(const std::string& page, int leve
         SetReachedPage(page, levelNo);
 }
 
-void AnalyticsHandler_Vorlint::SetReachedPage(Page page) { SetReachedPage(PageName(page)); }
+void AnalyticsHandler_Vorlint::SetReachedPage(Page page) {
+    SetReachedPage(PageName(page));
+}
 
-void AnalyticsHandler_Vorlint::SetReachedPage(Page page, int levelNo) { SetReachedPage(PageName(page), levelNo); }
+void AnalyticsHandler_Vorlint::SetReachedPage(Page page, int levelNo) {
+    SetReachedPage(PageName(page), levelNo);
+}
 
 void AnalyticsHandler_Vorlint::SetReachedPage(const std::string& page) {
     if (auto* firebase = FirebaseAnalyticsHandler_Vorlint::Instance.get()) firebase->LogEvent(page);

@@ -10,7 +10,9 @@ namespace qv {
 
 using analytics::DependencyStatus;
 
-void FirebaseAnalyticsHandler_Vorlint::Awake() { Instance = this; }
+void FirebaseAnalyticsHandler_Vorlint::Awake() {
+    Instance = this;
+}
 
 void FirebaseAnalyticsHandler_Vorlint::Start() {
     if (Reachability::Current() == NetworkReachability::NotReachable) return;
@@ -21,16 +23,21 @@ void FirebaseAnalyticsHandler_Vorlint::Start() {
             auto* handler = self.get();
             if (!handler) return;
             if (status == DependencyStatus::Available) {
-                handler->token_ = analytics::FirebaseMessaging::TokenReceived.Add(
-                    [self](const std::string& t) { if (auto* h = self.get()) h->OnTokenReceived(t); });
-                handler->message_ = analytics::FirebaseMessaging::MessageReceived.Add(
-                    [self](const std::string& f) { if (auto* h = self.get()) h->OnMessageReceived(f); });
+                handler->token_ =
+                    analytics::FirebaseMessaging::TokenReceived.Add([self](const std::string& t) {
+                        if (auto* h = self.get()) h->OnTokenReceived(t);
+                    });
+                handler->message_ =
+                    analytics::FirebaseMessaging::MessageReceived.Add([self](const std::string& f) {
+                        if (auto* h = self.get()) h->OnMessageReceived(f);
+                    });
                 handler->subscribed_ = true;
                 Debug::Log("Firebase Avaialble");
             } else {
                 Debug::Log("Firebase Not Avaialble");
                 if (auto* plugin = PluginManager::Instance.get()) plugin->LoadNextScene();
-                Debug::Log("Could not resolve all Firebase dependencies: " + std::to_string(static_cast<int>(status)));
+                Debug::Log("Could not resolve all Firebase dependencies: " +
+                           std::to_string(static_cast<int>(status)));
             }
         });
     });

@@ -4,8 +4,12 @@
 
 namespace qv {
 
-void GameAnalytics_Handler_Vorlint::Awake() { Instance = this; }
-void GameAnalytics_Handler_Vorlint::Start() { analytics::GameAnalyticsSdk::Initialize(); }
+void GameAnalytics_Handler_Vorlint::Awake() {
+    Instance = this;
+}
+void GameAnalytics_Handler_Vorlint::Start() {
+    analytics::GameAnalyticsSdk::Initialize();
+}
 void GameAnalytics_Handler_Vorlint::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
 }
@@ -18,7 +22,8 @@ void GameAnalytics_Handler_Vorlint::TrackCustomEvent(const std::string& page, in
     analytics::GameAnalyticsSdk::NewDesignEvent(page, static_cast<float>(levelNo));
 }
 
-void GameAnalytics_Handler_Vorlint::progressionEvent(const std::string& status, const std::string& progression) {
+void GameAnalytics_Handler_Vorlint::progressionEvent(const std::string& status,
+                                                     const std::string& progression) {
     analytics::GameAnalyticsSdk::NewProgressionEvent(status, progression);
 }
 

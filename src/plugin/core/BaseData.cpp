@@ -22,9 +22,10 @@ QV_JSON_RECORD(SharePopUp, levelNumbers, message, Coins)
 QV_JSON_RECORD(AdsDelay, AdToAdDelay, LevelCompletedDelay, LevelFailedDelay)
 QV_JSON_RECORD(Version, armv7, x86)
 QV_JSON_RECORD(ExitGame, gameLink, gamePackage)
-QV_JSON_RECORD(BaseData, InterstitialAdsShowingType, RewardedAdsShowingType, BackupRotationalInterstitialAdsCount,
-               BackupRotationalRewardedAdsCount, MenuAds, VideoAds, RewardVideoAds, InterstitialAds, Promo, Share,
-               RatePopUp, SharePopUp, AdsDelay, isBannerAdAvailable, isMiniBannerAdAvailable,
-               isAdaptiveBannerAdAvailable, version, isalterAds, ExitGame, exitPageAdType, MoreGames)
+QV_JSON_RECORD(BaseData, InterstitialAdsShowingType, RewardedAdsShowingType,
+               BackupRotationalInterstitialAdsCount, BackupRotationalRewardedAdsCount, MenuAds, VideoAds,
+               RewardVideoAds, InterstitialAds, Promo, Share, RatePopUp, SharePopUp, AdsDelay,
+               isBannerAdAvailable, isMiniBannerAdAvailable, isAdaptiveBannerAdAvailable, version, isalterAds,
+               ExitGame, exitPageAdType, MoreGames)
 
 }  // namespace qv

@@ -101,11 +101,11 @@ void Read(const nlohmann::json& j, const char* key, T& field) {
 // ones with Read above.
 //   QV_JSON_RECORD(Promo, isEnabled, PromoCoins, PromoCode)
 #define QV_JSON_READ_FIELD(field) ::qv::json_fields::Read(nlohmann_json_j, #field, nlohmann_json_t.field);
-#define QV_JSON_RECORD(Type, ...)                                                              \
-    void to_json(nlohmann::json& nlohmann_json_j, const Type& nlohmann_json_t) {               \
-        nlohmann_json_j = nlohmann::json::object();                                            \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))               \
-    }                                                                                          \
-    void from_json(const nlohmann::json& nlohmann_json_j, Type& nlohmann_json_t) {             \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(QV_JSON_READ_FIELD, __VA_ARGS__))             \
+#define QV_JSON_RECORD(Type, ...)                                                  \
+    void to_json(nlohmann::json& nlohmann_json_j, const Type& nlohmann_json_t) {   \
+        nlohmann_json_j = nlohmann::json::object();                                \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))   \
+    }                                                                              \
+    void from_json(const nlohmann::json& nlohmann_json_j, Type& nlohmann_json_t) { \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(QV_JSON_READ_FIELD, __VA_ARGS__)) \
     }

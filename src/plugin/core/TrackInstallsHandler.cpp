@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "platform/net/UrlEscape.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/UrlEscape.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "plugin/core/GameConstants_Vorlint.h"
 

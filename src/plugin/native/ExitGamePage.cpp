@@ -11,7 +11,9 @@
 
 namespace qv {
 
-void ExitGamePage::Start() { ShowPicture(); }
+void ExitGamePage::Start() {
+    ShowPicture();
+}
 
 void ExitGamePage::ShowPicture() {
     auto* plugin = PluginManager::Instance.get();
@@ -19,9 +21,9 @@ void ExitGamePage::ShowPicture() {
     // Without a picture the page keeps what its builder drew (the game's name and the buttons).
     if (!plugin || !image || !plugin->gameExitTexture) return;
     const auto& texture = plugin->gameExitTexture;
-    image->sprite = Sprite::Create(texture, Rect(0, 0, static_cast<float>(texture->width()),
-                                                 static_cast<float>(texture->height())),
-                                   Vector2(0, 0));
+    image->sprite = Sprite::Create(
+        texture, Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
+        Vector2(0, 0));
     image->color = Color::white();
     image->preserveAspect = true;
     // The drawn caption stands in for the picture only while there is none.
@@ -50,7 +52,9 @@ void ExitGamePage::cancleQuit() {
     gameObject().SetActive(false);
 }
 
-void ExitGamePage::onExitPage() { Application::Quit(); }
+void ExitGamePage::onExitPage() {
+    Application::Quit();
+}
 
 void ExitGamePage::openExitgameURL() {
     auto* data = ServerDataHandler::Instance.get();

@@ -17,7 +17,8 @@ void StackManager::Awake() {
 }
 
 void StackManager::OnDestroy() {
-    if (auto* bridge = VorlintLibHandler_Vorlint::Instance.get(); bridge && bridge->StackManager.get() == this)
+    if (auto* bridge = VorlintLibHandler_Vorlint::Instance.get();
+        bridge && bridge->StackManager.get() == this)
         bridge->StackManager = nullptr;
 }
 

@@ -54,7 +54,8 @@ void VorlintLibHandler_Vorlint::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
 }
 
-void VorlintLibHandler_Vorlint::Call(const std::string& method, const std::vector<android::AndroidArg>& args) {
+void VorlintLibHandler_Vorlint::Call(const std::string& method,
+                                     const std::vector<android::AndroidArg>& args) {
     if (nativeFunctionalities) nativeFunctionalities->Call(method, args);
 }
 
@@ -112,11 +113,17 @@ bool VorlintLibHandler_Vorlint::IsGameAlreadyInstalled(const std::string& packag
     return nativeFunctionalities && nativeFunctionalities->CallBool("isAppInstalled", {packageName});
 }
 
-void VorlintLibHandler_Vorlint::ShowToast(const std::string& msg) { Call("showMessage", {msg}); }
+void VorlintLibHandler_Vorlint::ShowToast(const std::string& msg) {
+    Call("showMessage", {msg});
+}
 
-void VorlintLibHandler_Vorlint::ShowLoading() { Call("showLoading", {std::string("Loading"), std::string("Wait")}); }
+void VorlintLibHandler_Vorlint::ShowLoading() {
+    Call("showLoading", {std::string("Loading"), std::string("Wait")});
+}
 
-void VorlintLibHandler_Vorlint::DismissLoading() { Call("dismissLoading"); }
+void VorlintLibHandler_Vorlint::DismissLoading() {
+    Call("dismissLoading");
+}
 
 void VorlintLibHandler_Vorlint::NativeSharing(NativeShare kind) {
     auto* data = ServerDataHandler::Instance.get();
@@ -188,15 +195,21 @@ void VorlintLibHandler_Vorlint::HideIcon(int HideDelayTime, int UnHideDelaytime)
     Call("hideIcon", {HideDelayTime, UnHideDelaytime});
 }
 
-void VorlintLibHandler_Vorlint::UnHideIcon() { Call("unHideIcon"); }
-
-void VorlintLibHandler_Vorlint::SetLocalNotification(int id, long long timeInMilliSeconds, const std::string& message) {
-    Call("SetNotification", {id, timeInMilliSeconds, Application::productName, message,
-                             std::string("ic_onesignal_large_icon_default"), std::string("ic_stat_onesignal_default"),
-                             Application::identifier, std::string("channel_id")});
+void VorlintLibHandler_Vorlint::UnHideIcon() {
+    Call("unHideIcon");
 }
 
-void VorlintLibHandler_Vorlint::CancelNotification(int id) { Call("CancelNotification", {id}); }
+void VorlintLibHandler_Vorlint::SetLocalNotification(int id, long long timeInMilliSeconds,
+                                                     const std::string& message) {
+    Call("SetNotification",
+         {id, timeInMilliSeconds, Application::productName, message,
+          std::string("ic_onesignal_large_icon_default"), std::string("ic_stat_onesignal_default"),
+          Application::identifier, std::string("channel_id")});
+}
+
+void VorlintLibHandler_Vorlint::CancelNotification(int id) {
+    Call("CancelNotification", {id});
+}
 
 void VorlintLibHandler_Vorlint::CreateNotificationChannel(const std::string& channel_name,
                                                           const std::string& channel_description,
@@ -262,12 +275,14 @@ void VorlintLibHandler_Vorlint::PromoCallback(const std::string& promocode) {
     }
     auto* data = ServerDataHandler::Instance.get();
     std::string text;
-    if (!data || Lower(promocode) != Lower(data->BaseData.Promo.PromoCode) || data->BaseData.Promo.PromoCode.empty()) {
+    if (!data || Lower(promocode) != Lower(data->BaseData.Promo.PromoCode) ||
+        data->BaseData.Promo.PromoCode.empty()) {
         text = "Invalid PromoCode";
     } else if (GameDataAccess::IsPromoCodeApplied().value_or(false)) {
         text = "Promo Code is valid for one time";
     } else {
-        if (auto* plugin = PluginManager::Instance.get()) plugin->OnPromoCodeSuccess(data->BaseData.Promo.PromoCoins);
+        if (auto* plugin = PluginManager::Instance.get())
+            plugin->OnPromoCodeSuccess(data->BaseData.Promo.PromoCoins);
         GameDataAccess::SetPromoCodeApplied(true);
         text = "Promo Code Applied Successfully";
     }

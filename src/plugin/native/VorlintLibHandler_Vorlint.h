@@ -45,8 +45,8 @@ public:
     void LoadWebView();
     void ShowWebView();
     void HideWebView();
-    void ShowAlertDialog(const std::string& msg, const std::string& YesNameButton, const std::string& NoNameButton,
-                         NativeDialogType nativeDialogType) override;
+    void ShowAlertDialog(const std::string& msg, const std::string& YesNameButton,
+                         const std::string& NoNameButton, NativeDialogType nativeDialogType) override;
     void ShowAlertPromoCode(NativeDialogType nativeDialogType);
     void ShowAlertPromoCode(const std::string& msg, const std::string& YesNameButton,
                             const std::string& NoNameButton, NativeDialogType nativeDialogType) override;

@@ -1,8 +1,8 @@
 #include "plugin/promotion/DownloadMiniGamesTask.h"
 
-#include "plugin/core/GameDataHandler.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/promotion/HouseAdFiles.h"

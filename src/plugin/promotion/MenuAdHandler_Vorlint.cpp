@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "plugin/core/GameDataAccess.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/MainThread.h"
 #include "plugin/core/NativeBridge.h"
 #include "plugin/core/PluginManager.h"

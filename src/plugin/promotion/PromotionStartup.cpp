@@ -1,7 +1,7 @@
 #include "plugin/promotion/PromotionStartup.h"
 
-#include "plugin/core/GameDataHandler.h"
 #include "platform/core/Time.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/promotion/GifAdLoadingHandler.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "plugin/core/GameDataHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
+#include "plugin/core/GameDataHandler.h"
 #include "plugin/core/NativeBridge.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"

@@ -5,7 +5,9 @@
 
 namespace qv {
 
-void FacebookHandler_Vorlint::Awake() { Instance = this; }
+void FacebookHandler_Vorlint::Awake() {
+    Instance = this;
+}
 
 void FacebookHandler_Vorlint::Start() {
     if (!facebook::FB::IsInitialized())

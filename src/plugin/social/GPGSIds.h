@@ -25,13 +25,20 @@ struct GPGSIds {
     // The achievements with their titles, in the order the achievements screen lists them.
     static const std::vector<std::pair<std::string_view, std::string_view>>& Achievements() {
         static const std::vector<std::pair<std::string_view, std::string_view>> list = {
-            {achievement_crazy_beginner, "Crazy Beginner"},   {achievement_entertainer, "Entertainer"},
-            {achievement_comic_swap, "Comic Swap"},           {achievement_candy_pie, "Candy Pie"},
-            {achievement_funny_stuart, "Funny Stuart"},       {achievement_wacky_trickster, "Wacky Trickster"},
-            {achievement_mirror_monster, "Mirror Monster"},   {achievement_moonstruck, "Moonstruck"},
-            {achievement_comical_hero, "Comical Hero"},       {achievement_ironic_superstar, "Ironic Superstar"},
-            {achievement_cool_rocker, "Cool Rocker"},         {achievement_lunatic_punk, "Lunatic Punk"},
-            {achievement_nutty_fruitcake, "Nutty Fruitcake"}, {achievement_schizo, "Schizo"},
+            {achievement_crazy_beginner, "Crazy Beginner"},
+            {achievement_entertainer, "Entertainer"},
+            {achievement_comic_swap, "Comic Swap"},
+            {achievement_candy_pie, "Candy Pie"},
+            {achievement_funny_stuart, "Funny Stuart"},
+            {achievement_wacky_trickster, "Wacky Trickster"},
+            {achievement_mirror_monster, "Mirror Monster"},
+            {achievement_moonstruck, "Moonstruck"},
+            {achievement_comical_hero, "Comical Hero"},
+            {achievement_ironic_superstar, "Ironic Superstar"},
+            {achievement_cool_rocker, "Cool Rocker"},
+            {achievement_lunatic_punk, "Lunatic Punk"},
+            {achievement_nutty_fruitcake, "Nutty Fruitcake"},
+            {achievement_schizo, "Schizo"},
             {achievement_tremendous_achiever, "Tremendous Achiever"},
         };
         return list;

@@ -72,13 +72,14 @@ void GooglePlayGamesHandler::OnAuthenticated(bool isSuccess, const std::string& 
 }
 
 void GooglePlayGamesHandler::ReportScore(const std::string& leaderboardID, std::int64_t score) {
-    if (!Online()) return;  // dropped, not queued
+    if (!Online()) return;                                                         // dropped, not queued
     PlayGamesPlatform::Instance().ReportScore(score, leaderboardID, [](bool) {});  // OnLeaderboardReported
 }
 
 void GooglePlayGamesHandler::ReportProgress(const std::string& achievmentID, double progress) {
     if (!Online()) return;
-    PlayGamesPlatform::Instance().ReportProgress(achievmentID, progress, [](bool) {});  // OnAchievmentsReported
+    PlayGamesPlatform::Instance().ReportProgress(achievmentID, progress,
+                                                 [](bool) {});  // OnAchievmentsReported
 }
 
 void GooglePlayGamesHandler::IncrementAchievement(const std::string& achievmentID, int steps) {
@@ -113,12 +114,14 @@ void GooglePlayGamesHandler::OnSavedGameOpened(SavedGameRequestStatus status, Sa
     game = opened;
     savedGameClient = &PlayGamesPlatform::Instance().SavedGame();
     std::shared_ptr<bool> alive = alive_;
-    savedGameClient->ReadBinaryData(game, [this, alive](SavedGameRequestStatus s, std::vector<std::uint8_t> data) {
-        if (*alive) OnSavedGameDataRead(s, data);
-    });
+    savedGameClient->ReadBinaryData(game,
+                                    [this, alive](SavedGameRequestStatus s, std::vector<std::uint8_t> data) {
+                                        if (*alive) OnSavedGameDataRead(s, data);
+                                    });
 }
 
-void GooglePlayGamesHandler::OnSavedGameDataRead(SavedGameRequestStatus status, const std::vector<std::uint8_t>& data) {
+void GooglePlayGamesHandler::OnSavedGameDataRead(SavedGameRequestStatus status,
+                                                 const std::vector<std::uint8_t>& data) {
     auto* handler = GameDataHandler::Instance.get();
     if (status != SavedGameRequestStatus::Success || !handler) return FinishCloudSave();
     const std::string C(data.begin(), data.end());

@@ -44,7 +44,8 @@ public:
     void ReportProgress(const std::string& achievmentID, double progress);
     void IncrementAchievement(const std::string& achievmentID, int steps);
     void OpenSavedGames(const std::string& filename);
-    void OnSavedGameDataRead(qv::playgames::SavedGameRequestStatus status, const std::vector<std::uint8_t>& data);
+    void OnSavedGameDataRead(qv::playgames::SavedGameRequestStatus status,
+                             const std::vector<std::uint8_t>& data);
     void OnSavedGameWritten(qv::playgames::SavedGameRequestStatus, qv::playgames::SavedGameMetadata) {}
     void Logout();
 
@@ -52,13 +53,16 @@ public:
     void ShowAcheivments() override { SignIn(SignInType::ACHEIVMENTS); }
     void ShowLeaderboard() override { SignIn(SignInType::LEADERBOARD); }
     void UnlockAchievment(const std::string& id) override { ReportProgress(id, 100.0); }
-    void PushScoreToLeaderboard(const std::string& id, std::int64_t score) override { ReportScore(id, score); }
+    void PushScoreToLeaderboard(const std::string& id, std::int64_t score) override {
+        ReportScore(id, score);
+    }
     void GoogleSignIn() override;
     void GoogleSignInOnStart() override { SignIn(SignInType::NONE); }
 
 private:
     void OnAuthenticated(bool isSuccess, const std::string& strings);
-    void OnSavedGameOpened(qv::playgames::SavedGameRequestStatus status, qv::playgames::SavedGameMetadata opened);
+    void OnSavedGameOpened(qv::playgames::SavedGameRequestStatus status,
+                           qv::playgames::SavedGameMetadata opened);
     void Upload();
     void FinishCloudSave();
     static bool Online();

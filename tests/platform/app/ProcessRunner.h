@@ -2,12 +2,12 @@
 // Runs the game binary with arguments and collects its exit code and both output streams.
 #include <sys/wait.h>
 
-#include "support/ChildProcess.h"
-
 #include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/ChildProcess.h"
 
 namespace qv::test {
 

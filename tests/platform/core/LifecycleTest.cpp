@@ -62,8 +62,9 @@ TEST_F(LifecycleTest, SceneObjectsAwakeAndEnableBeforeAnyStartThenUpdateEachFram
     SceneManager::sceneLoaded += [](Scene& s, LoadSceneMode) { journal.push_back("loaded " + s.name()); };
     app.engine().LoadSceneNow("LifeA");
     app.Frame();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "loaded LifeA",
-                                                "A.Start", "B.Start", "A.Update", "B.Update"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "loaded LifeA",
+                                        "A.Start", "B.Start", "A.Update", "B.Update"}));
     // An object created inactive wakes at its first activation, and starts before its first Update.
     GameObject::Find("A");  // still findable
     GameObject* hidden = nullptr;
@@ -126,8 +127,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(rec);
     EXPECT_EQ(rec.get(), nullptr);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"P.Update", "C.Update", "P.OnDisable", "C.OnDisable", "P.OnDestroy",
-                                                "C.OnDestroy"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"P.Update", "C.Update", "P.OnDisable", "C.OnDisable",
+                                                "P.OnDestroy", "C.OnDestroy"}));
     EXPECT_EQ(GameObject::Find("Parent"), nullptr);
 }
 
@@ -156,7 +157,8 @@ TEST_F(LifecycleTest, SingleLoadSwitchesAtTheNextFrameAndKeepsDontDestroyOnLoadO
         GameObject::Create("KeeperChild", &keep.transform());
         DontDestroyOnLoad(keep);
     });
-    SceneManager::RegisterScene("Second", 502, [](Scene& s) { s.CreateGameObject("New").AddComponent<Recorder>("New"); });
+    SceneManager::RegisterScene("Second", 502,
+                                [](Scene& s) { s.CreateGameObject("New").AddComponent<Recorder>("New"); });
     SceneManager::sceneUnloaded += [](Scene& s) { journal.push_back("unloaded " + s.name()); };
     SceneManager::sceneLoaded += [](Scene& s, LoadSceneMode) { journal.push_back("loaded " + s.name()); };
     app.engine().LoadSceneNow("First");

@@ -16,7 +16,9 @@ using namespace qv;
 namespace {
 
 using Counter = std::shared_ptr<int>;
-Counter NewCounter() { return std::make_shared<int>(0); }
+Counter NewCounter() {
+    return std::make_shared<int>(0);
+}
 
 struct Publisher : Component {
     Event<int> changed;
@@ -103,7 +105,9 @@ TEST_F(LifetimeTest, TweenLinkedToAnObjectIsKilledWithoutCompletingWhenItDies) {
     GameObject& target = GameObject::Create("Target");
     GameObject& link = GameObject::Create("Link");
     Counter completions = NewCounter();
-    Tweens::ScaleTo(target.transform(), {2, 2, 2}, 0.5f)->SetLink(link).OnComplete([completions] { ++*completions; });
+    Tweens::ScaleTo(target.transform(), {2, 2, 2}, 0.5f)->SetLink(link).OnComplete([completions] {
+        ++*completions;
+    });
     app.Run(0.2);
     Destroy(link);
     app.Frame();  // destruction comes at the end of this frame

@@ -48,7 +48,10 @@ struct Host : Component {
 struct RoutineTimerTest : ::testing::Test {
     test::TestApp app{0.1};
     Host& host = GameObject::Create("Host").AddComponent<Host>();
-    void SetUp() override { app.Frame(); host.log.clear(); }
+    void SetUp() override {
+        app.Frame();
+        host.log.clear();
+    }
 };
 }  // namespace
 
@@ -91,8 +94,9 @@ TEST_F(RoutineTimerTest, NextFrameResumesOncePerFrameAndEndOfFrameAfterLateUpdat
     std::vector<std::string> frames;
     for (auto& l : host.log)
         if (l.rfind("frame", 0) == 0) frames.push_back(l);
-    EXPECT_EQ(frames, (std::vector<std::string>{"frame" + std::to_string(f + 1), "frame" + std::to_string(f + 2),
-                                                "frame" + std::to_string(f + 3)}));
+    EXPECT_EQ(frames,
+              (std::vector<std::string>{"frame" + std::to_string(f + 1), "frame" + std::to_string(f + 2),
+                                        "frame" + std::to_string(f + 3)}));
     host.log.clear();
     host.logLate = true;
     host.StartCoroutine(host.EndOfFrameWait());

@@ -33,7 +33,8 @@ TEST(TransformMath, LeftHandedTurnsAndEulerReadBack) {
     for (auto& c : cases) ExpectNear(Quaternion::Euler(c.set).eulerAngles(), c.read, 1e-2f);
     // The order is Z, then X, then Y.
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion composed = Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
+    Quaternion composed = Quaternion::AngleAxis(40, Vector3::up()) *
+                          Quaternion::AngleAxis(30, Vector3::right()) *
                           Quaternion::AngleAxis(50, Vector3::forward());
     ExpectNear(q * Vector3(1, 2, 3), composed * Vector3(1, 2, 3));
 }

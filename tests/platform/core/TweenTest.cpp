@@ -13,18 +13,17 @@ TEST(EaseCurves, ValuesAtKeyTimes) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},
-        {Ease::OutBack, 0.0f, 0.0f},       {Ease::OutBack, 1.0f, 1.0f},
-        {Ease::OutBack, 0.58f, 1.0998f},   // the overshoot peak
-        {Ease::InBack, 0.42f, -0.0998f},   // the dip before it starts
-        {Ease::InBack, 1.0f, 1.0f},
-        {Ease::OutElastic, 0.0f, 0.0f},    {Ease::OutElastic, 1.0f, 1.0f},
-        {Ease::OutElastic, 0.075f, 1.0f},  // the sine's first zero: (t - p/4) = 0
+        {Ease::Linear, 0.3f, 0.3f},         {Ease::OutBack, 0.0f, 0.0f},       {Ease::OutBack, 1.0f, 1.0f},
+        {Ease::OutBack, 0.58f, 1.0998f},  // the overshoot peak
+        {Ease::InBack, 0.42f, -0.0998f},  // the dip before it starts
+        {Ease::InBack, 1.0f, 1.0f},         {Ease::OutElastic, 0.0f, 0.0f},    {Ease::OutElastic, 1.0f, 1.0f},
+        {Ease::OutElastic, 0.075f, 1.0f},    // the sine's first zero: (t - p/4) = 0
         {Ease::OutElastic, 0.15f, 1.3536f},  // first crest: 2^-1.5 * sin(pi/2) + 1
-        {Ease::InOutSine, 0.5f, 0.5f},     {Ease::InOutSine, 0.25f, 0.1464f},
+        {Ease::InOutSine, 0.5f, 0.5f},      {Ease::InOutSine, 0.25f, 0.1464f},
     };
     for (auto& c : cases)
-        EXPECT_NEAR(Easing::Evaluate(c.ease, c.t), c.expected, 2e-3f) << static_cast<int>(c.ease) << " at " << c.t;
+        EXPECT_NEAR(Easing::Evaluate(c.ease, c.t), c.expected, 2e-3f)
+            << static_cast<int>(c.ease) << " at " << c.t;
 }
 
 namespace {
@@ -110,7 +109,9 @@ TEST_F(TweenTest, KillingByTargetAndDestroyingTheTargetStopTheTween) {
 TEST_F(TweenTest, CompleteOnKillAndFloatTweens) {
     float v = 0;
     bool done = false;
-    Tweens::Float(go, 0, 10, 1.0f, [&](float x) { v = x; })->SetEase(Ease::Linear).OnComplete([&] { done = true; });
+    Tweens::Float(go, 0, 10, 1.0f, [&](float x) { v = x; })->SetEase(Ease::Linear).OnComplete([&] {
+        done = true;
+    });
     app.Run(0.5);
     EXPECT_NEAR(v, 5, 0.2);
     Tweens::Kill(go, true);

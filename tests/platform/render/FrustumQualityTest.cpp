@@ -70,12 +70,18 @@ TEST(FrustumTest, WorldBoxesFollowRotationScaleAndMovement) {
         Matrix4x4 m;
         Vector3 min, max;
     } cases[] = {
-        {"moved", Matrix4x4::TRS({3, 0, -1}, Quaternion::identity(), Vector3::one()), {2.5f, -0.5f, -1.5f},
+        {"moved",
+         Matrix4x4::TRS({3, 0, -1}, Quaternion::identity(), Vector3::one()),
+         {2.5f, -0.5f, -1.5f},
          {3.5f, 0.5f, -0.5f}},
-        {"scaled, mirrored in X", Matrix4x4::TRS({}, Quaternion::identity(), {-2, 1, 4}), {-1, -0.5f, -2},
+        {"scaled, mirrored in X",
+         Matrix4x4::TRS({}, Quaternion::identity(), {-2, 1, 4}),
+         {-1, -0.5f, -2},
          {1, 0.5f, 2}},
-        {"turned 45 degrees about Y", Matrix4x4::TRS({}, Quaternion::Euler(0, 45, 0), Vector3::one()),
-         {-0.7071f, -0.5f, -0.7071f}, {0.7071f, 0.5f, 0.7071f}},
+        {"turned 45 degrees about Y",
+         Matrix4x4::TRS({}, Quaternion::Euler(0, 45, 0), Vector3::one()),
+         {-0.7071f, -0.5f, -0.7071f},
+         {0.7071f, 0.5f, 0.7071f}},
     };
     for (const Case& c : cases) {
         Bounds b = Bounds::Transformed(c.m, unit);
@@ -103,9 +109,12 @@ TEST(RenderQualityTest, TiersHaveNamesSizesAndTaps) {
         std::optional<ShadowQuality> parsed;
         int mapSize, taps;
     } cases[] = {
-        {"off", ShadowQuality::Off, 0, 0},     {"Low", ShadowQuality::Low, 1024, 1},
-        {"medium", ShadowQuality::Medium, 2048, 1}, {"HIGH", ShadowQuality::High, 2048, 4},
-        {"auto", std::nullopt, 0, 0},          {"ultra", std::nullopt, 0, 0},
+        {"off", ShadowQuality::Off, 0, 0},
+        {"Low", ShadowQuality::Low, 1024, 1},
+        {"medium", ShadowQuality::Medium, 2048, 1},
+        {"HIGH", ShadowQuality::High, 2048, 4},
+        {"auto", std::nullopt, 0, 0},
+        {"ultra", std::nullopt, 0, 0},
         {"", std::nullopt, 0, 0},
     };
     for (const Case& c : cases) {

@@ -151,7 +151,8 @@ TEST_P(RenderBatchGLTest, EveryShadowTierDarkensTheShadowAndOffLeavesItLit) {
     GameObject& box = scene().CreateGameObject("Box");
     box.transform().SetPosition({0, 2, 0});
     box.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::red()));
-    for (ShadowQuality q : {ShadowQuality::High, ShadowQuality::Medium, ShadowQuality::Low, ShadowQuality::Off}) {
+    for (ShadowQuality q :
+         {ShadowQuality::High, ShadowQuality::Medium, ShadowQuality::Low, ShadowQuality::Off}) {
         runner.sceneRenderer().SetShadowQuality(q);
         EXPECT_EQ(RenderQuality::current(), q);
         EXPECT_FALSE(RenderQuality::automatic());

@@ -62,7 +62,8 @@ TEST_F(FullDiskTest, TheDiskFillingWhileRunningLosesNothingOnceItHasRoomAgain) {
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(folder()));
     EXPECT_EQ(PlayerPrefs::GetInt("before"), 1);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(PlayerPrefs::GetString("k" + std::to_string(i)).size(), 512u) << i;
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(PlayerPrefs::GetString("k" + std::to_string(i)).size(), 512u) << i;
 }
 
 TEST_F(FullDiskTest, AReadOnlyFolderIsReadAndPlayedInMemory) {

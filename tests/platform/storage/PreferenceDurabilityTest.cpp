@@ -125,7 +125,6 @@ TEST(PreferenceDurabilityTest, EveryReturnedSetSurvivesAKillMidStream) {
     EXPECT_TRUE(store->SetInt("after", 1));
 }
 
-
 // Kill -9 campaigns: a child writing preferences, or rewriting the game record, is killed at a random
 // moment, many times over. QUORVANTA_KILL_TRIALS sets the number of trials (a few hundred by default;
 // tools/campaigns.sh runs a thousand).
@@ -171,8 +170,10 @@ TEST(KillCampaign, NoReturnedPreferenceIsLostToAKillAtAnyMoment) {
         for (int k : returned)
             if (store->GetInt("key" + std::to_string(k), -1) != k) ++lost;
     }
-    std::printf("[campaign] %d kill -9 trials during preference writes: %zu sets acknowledged, %zu lost, "
-                "%zu stores damaged\n", trials, acknowledged, lost, damaged);
+    std::printf(
+        "[campaign] %d kill -9 trials during preference writes: %zu sets acknowledged, %zu lost, "
+        "%zu stores damaged\n",
+        trials, acknowledged, lost, damaged);
     EXPECT_EQ(lost, 0u);
     EXPECT_EQ(damaged, 0u);
 }
@@ -199,9 +200,10 @@ TEST(KillCampaign, AKilledRecordRewriteNeverTruncatesTheRecordAndLeavesNoTempora
         AtomicFile::RemoveStaleTemporaries(dir / "GameData.dat");  // what the next start does
         EXPECT_TRUE(test::TempFilesIn(dir.path()).empty()) << "trial " << t;
     }
-    std::printf("[campaign] %d kill -9 trials during game-record rewrites: %zu truncated, %zu behind the "
-                "last acknowledged write, %zu temporaries left by the kill (all removed at the next start)\n",
-                trials, truncated, behind, stale);
+    std::printf(
+        "[campaign] %d kill -9 trials during game-record rewrites: %zu truncated, %zu behind the "
+        "last acknowledged write, %zu temporaries left by the kill (all removed at the next start)\n",
+        trials, truncated, behind, stale);
     EXPECT_EQ(truncated, 0u);
     EXPECT_EQ(behind, 0u);
 }

@@ -128,7 +128,8 @@ TEST(PlayerPrefsOpenTest, UnusableFolderKeepsTheGameRunningInMemory) {
 std::string ValidStoreBytes(const test::TempDir& scratch) {
     {
         auto store = PreferenceStore::Open(scratch.path());
-        for (int i = 0; i < 100; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+        for (int i = 0; i < 100; ++i)
+            store->SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
     }
     std::ifstream in(scratch / PreferenceStore::kFileName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -143,7 +144,8 @@ std::vector<std::filesystem::path> AsideFiles(const std::string& dir) {
     std::vector<std::filesystem::path> out;
     for (auto& e : std::filesystem::directory_iterator(dir)) {
         std::string name = e.path().filename().string();
-        if (name.starts_with(std::string(PreferenceStore::kFileName) + ".unreadable-") && !name.ends_with("-wal"))
+        if (name.starts_with(std::string(PreferenceStore::kFileName) + ".unreadable-") &&
+            !name.ends_with("-wal"))
             out.push_back(e.path());
     }
     return out;
@@ -174,12 +176,9 @@ TEST(PlayerPrefsOpenTest, ADamagedStoreIsKeptAsideAndAFreshOneStarted) {
         std::string bytes;
         bool directory;
     } rows[] = {
-        {"random bytes", random, false},
-        {"truncated", valid.substr(0, valid.size() / 2 + 100), false},
-        {"bad header", badHeader, false},
-        {"garbage page", garbagePage, false},
-        {"wrong schema", wrongSchema, false},
-        {"a directory in its place", "", true},
+        {"random bytes", random, false},      {"truncated", valid.substr(0, valid.size() / 2 + 100), false},
+        {"bad header", badHeader, false},     {"garbage page", garbagePage, false},
+        {"wrong schema", wrongSchema, false}, {"a directory in its place", "", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -28,7 +28,8 @@ void WriteLine(const std::string& line) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s get FOLDER KEY | stream FOLDER COUNT | record FOLDER COUNT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s get FOLDER KEY | stream FOLDER COUNT | record FOLDER COUNT\n",
+                     argv[0]);
         return 2;
     }
     std::string mode = argv[1];
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
         const std::string path = std::string(argv[2]) + "/GameData.dat";
         const std::string padding(4096, 'p');
         for (int i = 0; i < count; ++i) {
-            std::string text = "{\"miniMoregamesVersion\":" + std::to_string(i) + ",\"padding\":\"" + padding + "\"}";
+            std::string text =
+                "{\"miniMoregamesVersion\":" + std::to_string(i) + ",\"padding\":\"" + padding + "\"}";
             if (!qv::AtomicFile::Write(path, text)) return 5;
             WriteLine(std::to_string(i));
         }

@@ -20,7 +20,8 @@ void AppStateEventNotifier::ResetForTests() {
 }
 
 namespace {
-const ProcessStateReset resetAppState("AppStateEventNotifier", [] { AppStateEventNotifier::ResetForTests(); });
+const ProcessStateReset resetAppState("AppStateEventNotifier",
+                                      [] { AppStateEventNotifier::ResetForTests(); });
 }  // namespace
 
 }  // namespace qv::ads

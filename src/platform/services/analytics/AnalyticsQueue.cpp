@@ -41,7 +41,9 @@ struct Statement {
         if (db) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
     }
     ~Statement() { sqlite3_finalize(s); }
-    void Text(int i, const std::string& t) { sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT); }
+    void Text(int i, const std::string& t) {
+        sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
     std::string Column(int i) {
         const unsigned char* t = sqlite3_column_text(s, i);
         return t ? reinterpret_cast<const char*>(t) : "";
@@ -57,13 +59,16 @@ AnalyticsQueue& AnalyticsQueue::Current() {
     return *slot;
 }
 
-void AnalyticsQueue::Close() { Slot().reset(); }
+void AnalyticsQueue::Close() {
+    Slot().reset();
+}
 
 AnalyticsQueue::AnalyticsQueue(const std::string& folder) : folder_(folder) {
     std::string path = folder.empty() ? std::string(":memory:") : folder + "/analytics.sqlite";
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        Debug::LogWarning("Analytics events are kept in memory: " + std::string(db_ ? sqlite3_errmsg(db_) : path));
+        Debug::LogWarning("Analytics events are kept in memory: " +
+                          std::string(db_ ? sqlite3_errmsg(db_) : path));
         sqlite3_close(db_);
         sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     }
@@ -71,8 +76,9 @@ AnalyticsQueue::AnalyticsQueue(const std::string& folder) : folder_(folder) {
     Exec("PRAGMA journal_mode=WAL");
     // An event must survive the game being killed; a power cut may cost the last few, as on a phone.
     Exec("PRAGMA synchronous=NORMAL");
-    Exec("CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
-         " service TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL, made INTEGER NOT NULL)");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+        " service TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL, made INTEGER NOT NULL)");
     Exec("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
     Statement read(db_, "SELECT value FROM meta WHERE key = 'install'");
     if (read.s && sqlite3_step(read.s) == SQLITE_ROW) install_ = read.Column(0);
@@ -97,7 +103,8 @@ void AnalyticsQueue::Exec(const char* sql) {
     }
 }
 
-void AnalyticsQueue::Enqueue(const std::string& service, const std::string& name, const nlohmann::json& params) {
+void AnalyticsQueue::Enqueue(const std::string& service, const std::string& name,
+                             const nlohmann::json& params) {
     std::lock_guard lock(mutex_);
     Statement insert(db_, "INSERT INTO events (id, service, name, params, made) VALUES (?1, ?2, ?3, ?4, ?5)");
     if (!insert.s) return;
@@ -116,11 +123,14 @@ int AnalyticsQueue::Pending() {
     return count.s && sqlite3_step(count.s) == SQLITE_ROW ? sqlite3_column_int(count.s, 0) : 0;
 }
 
-std::string AnalyticsQueue::InstallId() { return install_; }
+std::string AnalyticsQueue::InstallId() {
+    return install_;
+}
 
 bool AnalyticsQueue::Flush(int batch) {
     if (sending_) return false;
-    std::string endpoint = Settings::GetString("Analytics.endpoint", "http://127.0.0.1:8642/analytics/events");
+    std::string endpoint =
+        Settings::GetString("Analytics.endpoint", "http://127.0.0.1:8642/analytics/events");
     if (endpoint.empty()) return false;
     nlohmann::json events = nlohmann::json::array();
     long long last = 0;

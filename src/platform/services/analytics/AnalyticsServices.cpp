@@ -42,8 +42,12 @@ void FacebookAppEvents::LogAppEvent(const std::string& name, float valueToSum,
     AnalyticsQueue::Current().Enqueue("facebook", name, {{"valueToSum", valueToSum}, {"parameters", params}});
 }
 
-void GameAnalyticsSdk::Initialize() { gGameAnalytics = true; }
-bool GameAnalyticsSdk::initialized() { return gGameAnalytics; }
+void GameAnalyticsSdk::Initialize() {
+    gGameAnalytics = true;
+}
+bool GameAnalyticsSdk::initialized() {
+    return gGameAnalytics;
+}
 
 void GameAnalyticsSdk::NewDesignEvent(const std::string& eventId) {
     AnalyticsQueue::Current().Enqueue("gameanalytics", eventId, {{"category", "design"}});
@@ -59,11 +63,16 @@ void GameAnalyticsSdk::NewProgressionEvent(const std::string& status, const std:
 }
 
 void AppsFlyerSdk::initSDK(const std::string& devKey, const std::string& appId) {
-    if (devKey.empty()) Debug::LogWarning("AppsFlyer has no developer key (setting AppsFlyerHandler.AppFlyersID)");
+    if (devKey.empty())
+        Debug::LogWarning("AppsFlyer has no developer key (setting AppsFlyerHandler.AppFlyersID)");
 }
 
-void AppsFlyerSdk::startSDK() { gAppsFlyer = true; }
-bool AppsFlyerSdk::started() { return gAppsFlyer; }
+void AppsFlyerSdk::startSDK() {
+    gAppsFlyer = true;
+}
+bool AppsFlyerSdk::started() {
+    return gAppsFlyer;
+}
 
 void AppsFlyerSdk::sendEvent(const std::string& name, const std::map<std::string, std::string>& values) {
     nlohmann::json eventValues = nlohmann::json::object();

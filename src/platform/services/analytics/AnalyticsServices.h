@@ -20,7 +20,13 @@ public:
     static void LogEvent(const std::string& name, const std::string& parameter, std::int64_t value);
 };
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailableOther
+};
 
 class FirebaseApp {
 public:
@@ -38,7 +44,8 @@ public:
 
 class FacebookAppEvents {
 public:
-    static void LogAppEvent(const std::string& name, float valueToSum, const std::map<std::string, std::int64_t>& parameters);
+    static void LogAppEvent(const std::string& name, float valueToSum,
+                            const std::map<std::string, std::int64_t>& parameters);
 };
 
 class GameAnalyticsSdk {

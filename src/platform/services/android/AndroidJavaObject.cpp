@@ -32,7 +32,8 @@ AndroidJavaObject::AndroidJavaObject(const std::string& className) : className_(
     if (!impl_) Debug::LogError("Android class not found: " + className);
 }
 
-bool AndroidJavaObject::Invoke(const std::string& method, const std::vector<AndroidArg>& args, AndroidArg* result) {
+bool AndroidJavaObject::Invoke(const std::string& method, const std::vector<AndroidArg>& args,
+                               AndroidArg* result) {
     if (!impl_) return false;
     if (impl_->Call(method, args, result)) return true;
     Debug::LogError("Android method not found: " + className_ + "." + method + " with " +

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/net/UrlEscape.h"
 #include "platform/services/android/EngineMessages.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataPath.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
-#include "platform/net/UrlEscape.h"
 
 extern char** environ;
 
@@ -75,7 +75,9 @@ long long NowUnixMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string NotificationsFile() { return DataPath::persistentDataPath() + "/native_notifications.json"; }
+std::string NotificationsFile() {
+    return DataPath::persistentDataPath() + "/native_notifications.json";
+}
 
 void LoadNotifications(State& s) {
     if (s.notificationsLoaded) return;
@@ -147,7 +149,8 @@ bool IsInstalled(const std::string& package) {
 
 // The web page through which a share to `package` is made on a desktop.
 std::string SharePage(const std::string& package, const std::string& text) {
-    if (package == "com.facebook.katana") return "https://www.facebook.com/sharer/sharer.php?u=" + UrlEscape(text);
+    if (package == "com.facebook.katana")
+        return "https://www.facebook.com/sharer/sharer.php?u=" + UrlEscape(text);
     if (package == "com.twitter.android") return "https://twitter.com/intent/tweet?text=" + UrlEscape(text);
     if (package == "com.whatsapp") return "https://wa.me/?text=" + UrlEscape(text);
     if (package == "com.instagram.android") return "https://www.instagram.com/";
@@ -182,8 +185,8 @@ public:
 
         // The toast: a dark pill in the lower third of the screen, as the system draws it (above the game's
         // own toast panel, which slides up from the bottom edge).
-        Image& toast = UI::CreateImage(root, "NativeToast", Color(0.20f, 0.20f, 0.21f, 0.92f), {0, 230}, {520, 64},
-                                       UI::RoundedSprite());
+        Image& toast = UI::CreateImage(root, "NativeToast", Color(0.20f, 0.20f, 0.21f, 0.92f), {0, 230},
+                                       {520, 64}, UI::RoundedSprite());
         RectTransform::Of(toast.gameObject()).SetAnchors({0.5f, 0}, {0.5f, 0});
         toast.raycastTarget = false;
         toastText_ = &UI::CreateText(toast.gameObject(), "Text", "", 22, Color(0.96f, 0.96f, 0.96f));
@@ -196,34 +199,40 @@ public:
         Image& spinnerCard = UI::CreateImage(dim.gameObject(), "Loading", Color(0.98f, 0.98f, 0.98f), {0, 0},
                                              {440, 130}, UI::RoundedSprite());
         spinner_ = &spinnerCard.gameObject();
-        Image& ring = UI::CreateImage(spinnerCard.gameObject(), "Spinner", Color(0.0f, 0.59f, 0.53f), {-160, 0},
-                                      {56, 56}, UI::CircleSprite());
-        UI::CreateImage(ring.gameObject(), "Hole", Color(0.98f, 0.98f, 0.98f), {0, 0}, {38, 38}, UI::CircleSprite());
-        Image& gap = UI::CreateImage(ring.gameObject(), "Gap", Color(0.98f, 0.98f, 0.98f), {14, 14}, {24, 24});
+        Image& ring = UI::CreateImage(spinnerCard.gameObject(), "Spinner", Color(0.0f, 0.59f, 0.53f),
+                                      {-160, 0}, {56, 56}, UI::CircleSprite());
+        UI::CreateImage(ring.gameObject(), "Hole", Color(0.98f, 0.98f, 0.98f), {0, 0}, {38, 38},
+                        UI::CircleSprite());
+        Image& gap =
+            UI::CreateImage(ring.gameObject(), "Gap", Color(0.98f, 0.98f, 0.98f), {14, 14}, {24, 24});
         gap.raycastTarget = false;
         ring_ = &ring.gameObject();
         loadingTitle_ = &UI::CreateText(spinnerCard.gameObject(), "Title", "", 26, Color(0.13f, 0.13f, 0.13f),
                                         TextAnchor::MiddleLeft, {50, 20}, {300, 40});
-        loadingMessage_ = &UI::CreateText(spinnerCard.gameObject(), "Message", "", 22, Color(0.4f, 0.4f, 0.4f),
-                                          TextAnchor::MiddleLeft, {50, -20}, {300, 36});
+        loadingMessage_ =
+            &UI::CreateText(spinnerCard.gameObject(), "Message", "", 22, Color(0.4f, 0.4f, 0.4f),
+                            TextAnchor::MiddleLeft, {50, -20}, {300, 36});
 
-        Image& card = UI::CreateImage(dim.gameObject(), "Dialog", Color(0.98f, 0.98f, 0.98f), {0, 0}, {620, 300},
-                                      UI::RoundedSprite());
+        Image& card = UI::CreateImage(dim.gameObject(), "Dialog", Color(0.98f, 0.98f, 0.98f), {0, 0},
+                                      {620, 300}, UI::RoundedSprite());
         dialog_ = &card.gameObject();
         title_ = &UI::CreateText(card.gameObject(), "Title", "", 30, Color(0.13f, 0.13f, 0.13f),
                                  TextAnchor::MiddleLeft, {0, 105}, {560, 50});
         message_ = &UI::CreateText(card.gameObject(), "Message", "", 24, Color(0.33f, 0.33f, 0.33f),
                                    TextAnchor::UpperLeft, {0, 30}, {560, 80});
-        Image& field = UI::CreateImage(card.gameObject(), "Field", Color(0.93f, 0.93f, 0.94f), {0, -35}, {560, 56});
+        Image& field =
+            UI::CreateImage(card.gameObject(), "Field", Color(0.93f, 0.93f, 0.94f), {0, -35}, {560, 56});
         field_ = &field.gameObject();
-        Image& underline = UI::CreateImage(field.gameObject(), "Underline", Color(0.0f, 0.59f, 0.53f), {0, -27},
-                                           {560, 3});
+        Image& underline =
+            UI::CreateImage(field.gameObject(), "Underline", Color(0.0f, 0.59f, 0.53f), {0, -27}, {560, 3});
         underline.raycastTarget = false;
         fieldText_ = &UI::CreateText(field.gameObject(), "Text", "", 26, Color(0.1f, 0.1f, 0.1f),
                                      TextAnchor::MiddleLeft, {0, 0}, {530, 50});
         Color accent(0.0f, 0.59f, 0.53f);
-        no_ = &UI::CreateButton(card.gameObject(), "NoButton", "", {50, -110}, {220, 60}, Color(0.98f, 0.98f, 0.98f));
-        yes_ = &UI::CreateButton(card.gameObject(), "YesButton", "", {215, -110}, {180, 60}, Color(0.98f, 0.98f, 0.98f));
+        no_ = &UI::CreateButton(card.gameObject(), "NoButton", "", {50, -110}, {220, 60},
+                                Color(0.98f, 0.98f, 0.98f));
+        yes_ = &UI::CreateButton(card.gameObject(), "YesButton", "", {215, -110}, {180, 60},
+                                 Color(0.98f, 0.98f, 0.98f));
         for (Button* b : {no_.get(), yes_.get()})
             if (auto* label = b->GetComponentInChildren<Text>(true)) {
                 label->color = accent;
@@ -271,13 +280,15 @@ public:
                 DesktopNativeLibrary::AnswerDialog(false);
             }
         }
-        if (ring_) ring_->transform().SetLocalEulerAngles({0, 0, -360.0f * static_cast<float>(std::fmod(Time::unscaledTime, 1.0))});
+        if (ring_)
+            ring_->transform().SetLocalEulerAngles(
+                {0, 0, -360.0f * static_cast<float>(std::fmod(Time::unscaledTime, 1.0))});
         Redraw();
         // Blinking caret in the form's field.
         if (s.dialog && s.dialog->promo && fieldText_) {
             bool caret = std::fmod(Time::unscaledTime, 1.0) < 0.5;
-            fieldText_->text = (s.dialog->typed.empty() && !caret ? std::string(" ") : s.dialog->typed) +
-                               (caret ? "|" : "");
+            fieldText_->text =
+                (s.dialog->typed.empty() && !caret ? std::string(" ") : s.dialog->typed) + (caret ? "|" : "");
         }
     }
 
@@ -290,7 +301,8 @@ private:
         toast_->SetActive(s.visibleToast.has_value());
         if (s.visibleToast) {
             toastText_->text = *s.visibleToast;
-            RectTransform::Of(*toast_).sizeDelta = {std::min(1100.0f, 60.0f + 13.0f * s.visibleToast->size()), 64};
+            RectTransform::Of(*toast_).sizeDelta = {std::min(1100.0f, 60.0f + 13.0f * s.visibleToast->size()),
+                                                    64};
         }
         modal_->SetActive(s.loading || s.dialog.has_value());
         spinner_->SetActive(s.loading && !s.dialog);
@@ -325,7 +337,9 @@ void EnsureOverlay() {
     DontDestroyOnLoad(go);
 }
 
-const std::string* Str(const std::vector<AndroidArg>& args, size_t i) { return Arg<std::string>(args, i); }
+const std::string* Str(const std::vector<AndroidArg>& args, size_t i) {
+    return Arg<std::string>(args, i);
+}
 
 }  // namespace
 
@@ -333,7 +347,8 @@ void DesktopNativeLibrary::Register() {
     AndroidJavaObject::RegisterClass(kClassName, [] { return std::make_shared<DesktopNativeLibrary>(); });
 }
 
-bool DesktopNativeLibrary::Call(const std::string& method, const std::vector<AndroidArg>& args, AndroidArg* result) {
+bool DesktopNativeLibrary::Call(const std::string& method, const std::vector<AndroidArg>& args,
+                                AndroidArg* result) {
     State& s = S();
     std::unique_lock lock(s.mutex);
     const size_t n = args.size();
@@ -367,9 +382,10 @@ bool DesktopNativeLibrary::Call(const std::string& method, const std::vector<And
         ++s.revision;
         return true;
     }
-    if (method == "showAlertDialog" && n == 5 && Str(args, 0) && Str(args, 1) && Str(args, 2) && Str(args, 3) &&
-        Arg<bool>(args, 4)) {
-        s.dialog = Dialog{*Str(args, 0), *Str(args, 1), *Str(args, 2), *Str(args, 3), *Arg<bool>(args, 4), ""};
+    if (method == "showAlertDialog" && n == 5 && Str(args, 0) && Str(args, 1) && Str(args, 2) &&
+        Str(args, 3) && Arg<bool>(args, 4)) {
+        s.dialog =
+            Dialog{*Str(args, 0), *Str(args, 1), *Str(args, 2), *Str(args, 3), *Arg<bool>(args, 4), ""};
         Debug::Log("[native dialog] " + s.dialog->message);
         s.dialogOpenedFrame = Time::frameCount;
         ++s.revision;
@@ -389,7 +405,8 @@ bool DesktopNativeLibrary::Call(const std::string& method, const std::vector<And
     }
     if (method == "nativeIntentShare" && n == 1 && Str(args, 0)) {
         // The desktop's share sheet is the mail client.
-        std::string page = "mailto:?subject=" + UrlEscape(Application::productName) + "&body=" + UrlEscape(*Str(args, 0));
+        std::string page =
+            "mailto:?subject=" + UrlEscape(Application::productName) + "&body=" + UrlEscape(*Str(args, 0));
         lock.unlock();
         Application::OpenURL(page);
         return true;
@@ -424,14 +441,14 @@ bool DesktopNativeLibrary::Call(const std::string& method, const std::vector<And
         Debug::Log("[native] launcher icon shown");
         return true;
     }
-    if (method == "SetNotification" && n == 8 && Arg<int>(args, 0) && Arg<long long>(args, 1) && Str(args, 2) &&
-        Str(args, 3)) {
+    if (method == "SetNotification" && n == 8 && Arg<int>(args, 0) && Arg<long long>(args, 1) &&
+        Str(args, 2) && Str(args, 3)) {
         LoadNotifications(s);
         int id = *Arg<int>(args, 0);
         std::erase_if(s.notifications, [id](const Notification& x) { return x.id == id; });
         // The time is a delay from now.
-        s.notifications.push_back({id, NowUnixMs() + std::max(0LL, *Arg<long long>(args, 1)), *Str(args, 2),
-                                   *Str(args, 3)});
+        s.notifications.push_back(
+            {id, NowUnixMs() + std::max(0LL, *Arg<long long>(args, 1)), *Str(args, 2), *Str(args, 3)});
         SaveNotifications(s);
         return true;
     }

@@ -13,7 +13,8 @@ std::mutex gMutex;
 std::vector<std::tuple<std::string, std::string, std::string>> gQueue;
 }  // namespace
 
-void EngineMessages::Send(const std::string& objectName, const std::string& method, const std::string& argument) {
+void EngineMessages::Send(const std::string& objectName, const std::string& method,
+                          const std::string& argument) {
     std::lock_guard lock(gMutex);
     gQueue.emplace_back(objectName, method, argument);
 }
@@ -27,7 +28,8 @@ void EngineMessages::DeliverPending() {
     for (auto& [object, method, argument] : due) Dispatch(object, method, argument);
 }
 
-bool EngineMessages::Dispatch(const std::string& objectName, const std::string& method, const std::string& argument) {
+bool EngineMessages::Dispatch(const std::string& objectName, const std::string& method,
+                              const std::string& argument) {
     GameObject* target = GameObject::Find(objectName);
     if (!target) {
         Debug::LogWarning("SendMessage " + method + ": no object named " + objectName);
@@ -35,7 +37,8 @@ bool EngineMessages::Dispatch(const std::string& objectName, const std::string& 
     }
     for (Component* component : target->GetComponents<Component>()) {
         auto* receiver = dynamic_cast<MessageReceiver*>(component);
-        if (receiver && component->isActiveAndEnabled() && receiver->ReceiveMessage(method, argument)) return true;
+        if (receiver && component->isActiveAndEnabled() && receiver->ReceiveMessage(method, argument))
+            return true;
     }
     Debug::LogWarning("SendMessage " + method + " has no receiver on " + objectName);
     return false;

@@ -20,7 +20,8 @@ public:
     // Main thread: delivers what is queued. Called once a frame by the native library's presence.
     static void DeliverPending();
     // Main thread: delivers one message now; false when no active object of that name has such a method.
-    static bool Dispatch(const std::string& objectName, const std::string& method, const std::string& argument);
+    static bool Dispatch(const std::string& objectName, const std::string& method,
+                         const std::string& argument);
     static void Clear();
 };
 

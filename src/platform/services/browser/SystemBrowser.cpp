@@ -7,15 +7,17 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/storage/Settings.h"
 #include "platform/net/UrlEscape.h"
+#include "platform/storage/Settings.h"
 
 extern char** environ;
 
 namespace qv {
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 

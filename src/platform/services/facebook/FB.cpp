@@ -12,8 +12,12 @@ void FB::Init(const std::function<void()>& onInit) {
     if (onInit) onInit();
 }
 
-bool FB::IsInitialized() { return gInitialized; }
+bool FB::IsInitialized() {
+    return gInitialized;
+}
 void FB::ActivateApp() {}
-void FB::Reset() { gInitialized = false; }
+void FB::Reset() {
+    gInitialized = false;
+}
 
 }  // namespace qv::facebook

@@ -45,13 +45,14 @@ void PlayGamesOverlay::Awake() {
     canvas->sortingOrder = kSortingOrder;
 
     GameObject& panel = UI::CreatePanel(root, "PlayGamesPanel", kPanel).gameObject();
-    Text& title = UI::CreateText(panel, "Title", "", 40, Color::white(), TextAnchor::MiddleCenter, {0, -52},
-                                 {900, 60});
+    Text& title =
+        UI::CreateText(panel, "Title", "", 40, Color::white(), TextAnchor::MiddleCenter, {0, -52}, {900, 60});
     RectTransform::Of(title.gameObject()).SetAnchors({0.5f, 1}, {0.5f, 1});
     title.fontStyle = FontStyle::Bold;
     title_ = &title;
 
-    Text& status = UI::CreateText(panel, "Status", "", 28, kLocked, TextAnchor::MiddleCenter, {0, 0}, {900, 50});
+    Text& status =
+        UI::CreateText(panel, "Status", "", 28, kLocked, TextAnchor::MiddleCenter, {0, 0}, {900, 50});
     status_ = &status;
 
     list_ = &UI::CreateStretched(panel, "List").gameObject();
@@ -65,9 +66,15 @@ void PlayGamesOverlay::Awake() {
     panel_ = &panel;
 }
 
-bool PlayGamesOverlay::isOpen() const { return panel_ && panel_->activeSelf(); }
-std::string PlayGamesOverlay::title() const { return title_ ? title_->text : ""; }
-std::vector<std::string> PlayGamesOverlay::rows() const { return rowTexts_; }
+bool PlayGamesOverlay::isOpen() const {
+    return panel_ && panel_->activeSelf();
+}
+std::string PlayGamesOverlay::title() const {
+    return title_ ? title_->text : "";
+}
+std::vector<std::string> PlayGamesOverlay::rows() const {
+    return rowTexts_;
+}
 
 void PlayGamesOverlay::Open(const std::string& title) {
     ++request_;
@@ -100,12 +107,13 @@ void PlayGamesOverlay::ShowAchievements() {
     int request = request_;
     Ref<PlayGamesOverlay> self;
     self = this;
-    PlayGamesPlatform::Instance().LoadAchievements([self, request](bool ok, std::vector<AchievementState> list) {
-        auto* overlay = self.get();
-        if (!overlay || overlay->request_ != request) return;
-        if (!ok) return overlay->SetStatus("Play Games cannot be reached. Try again later.");
-        overlay->FillAchievements(list);
-    });
+    PlayGamesPlatform::Instance().LoadAchievements(
+        [self, request](bool ok, std::vector<AchievementState> list) {
+            auto* overlay = self.get();
+            if (!overlay || overlay->request_ != request) return;
+            if (!ok) return overlay->SetStatus("Play Games cannot be reached. Try again later.");
+            overlay->FillAchievements(list);
+        });
 }
 
 void PlayGamesOverlay::ShowLeaderboard(const std::string& leaderboardId) {
@@ -113,15 +121,13 @@ void PlayGamesOverlay::ShowLeaderboard(const std::string& leaderboardId) {
     int request = request_;
     Ref<PlayGamesOverlay> self;
     self = this;
-    PlayGamesPlatform::Instance().LoadScores(leaderboardId, 10,
-                                             [self, request](bool ok, std::vector<LeaderboardEntry> scores) {
-                                                 auto* overlay = self.get();
-                                                 if (!overlay || overlay->request_ != request) return;
-                                                 if (!ok)
-                                                     return overlay->SetStatus(
-                                                         "Play Games cannot be reached. Try again later.");
-                                                 overlay->FillScores(scores);
-                                             });
+    PlayGamesPlatform::Instance().LoadScores(
+        leaderboardId, 10, [self, request](bool ok, std::vector<LeaderboardEntry> scores) {
+            auto* overlay = self.get();
+            if (!overlay || overlay->request_ != request) return;
+            if (!ok) return overlay->SetStatus("Play Games cannot be reached. Try again later.");
+            overlay->FillScores(scores);
+        });
 }
 
 void PlayGamesOverlay::FillAchievements(const std::vector<AchievementState>& achievements) {
@@ -141,7 +147,8 @@ void PlayGamesOverlay::FillAchievements(const std::vector<AchievementState>& ach
         Color tint = a.unlocked() ? kUnlocked : kLocked;
         UI::CreateText(row.gameObject(), "Title", a.title, 26, a.unlocked() ? Color::white() : kLocked,
                        TextAnchor::MiddleLeft, {-55, 0}, {420, 50});
-        UI::CreateText(row.gameObject(), "State", state, 24, tint, TextAnchor::MiddleRight, {200, 0}, {140, 50});
+        UI::CreateText(row.gameObject(), "State", state, 24, tint, TextAnchor::MiddleRight, {200, 0},
+                       {140, 50});
         rowObjects_.push_back(Ref<GameObject>());
         rowObjects_.back() = &row.gameObject();
         rowTexts_.push_back(a.title + ": " + state);
@@ -158,7 +165,8 @@ void PlayGamesOverlay::FillScores(const std::vector<LeaderboardEntry>& scores) {
         Color tint = s.rank == 1 ? Color(1, 0.85f, 0.25f) : Color::white();
         UI::CreateText(row.gameObject(), "Rank", std::to_string(s.rank), 26, tint, TextAnchor::MiddleCenter,
                        {-360, 0}, {70, 46});
-        UI::CreateText(row.gameObject(), "Name", s.name, 26, tint, TextAnchor::MiddleLeft, {-60, 0}, {500, 46});
+        UI::CreateText(row.gameObject(), "Name", s.name, 26, tint, TextAnchor::MiddleLeft, {-60, 0},
+                       {500, 46});
         UI::CreateText(row.gameObject(), "Score", std::to_string(s.score), 26, tint, TextAnchor::MiddleRight,
                        {290, 0}, {200, 46});
         rowObjects_.push_back(Ref<GameObject>());

@@ -83,9 +83,12 @@ PlayGamesPlatform::Account PlayGamesPlatform::CurrentAccount() {
     return a;
 }
 
-std::string PlayGamesPlatform::localUserName() const { return authenticated_ ? CurrentAccount().name : ""; }
+std::string PlayGamesPlatform::localUserName() const {
+    return authenticated_ ? CurrentAccount().name : "";
+}
 
-void PlayGamesPlatform::Send(const std::string& path, json fields, std::function<void(long, std::string)> done) {
+void PlayGamesPlatform::Send(const std::string& path, json fields,
+                             std::function<void(long, std::string)> done) {
     Account a = CurrentAccount();
     if (a.player.empty() || a.key.empty()) {
         DebugLog("no account on this device");
@@ -104,10 +107,11 @@ void PlayGamesPlatform::Send(const std::string& path, json fields, std::function
 
 void PlayGamesPlatform::Authenticate(std::function<void(SignInStatus)> done) {
     Account a = CurrentAccount();
-    Send("/playgames/players", {{"name", a.name}}, [this, done = std::move(done)](long code, const std::string&) {
-        authenticated_ = code == 200;
-        if (done) done(authenticated_ ? SignInStatus::Success : SignInStatus::InternalError);
-    });
+    Send("/playgames/players", {{"name", a.name}},
+         [this, done = std::move(done)](long code, const std::string&) {
+             authenticated_ = code == 200;
+             if (done) done(authenticated_ ? SignInStatus::Success : SignInStatus::InternalError);
+         });
 }
 
 void PlayGamesPlatform::ShowLeaderboardUI(const std::string& leaderboardId) {
@@ -143,23 +147,26 @@ void PlayGamesPlatform::IncrementAchievement(const std::string& achievementId, i
 }
 
 void PlayGamesPlatform::LoadAchievements(std::function<void(bool, std::vector<AchievementState>)> done) {
-    Send("/playgames/achievements/list", json::object(), [this, done = std::move(done)](long code, const std::string& body) {
-        std::map<std::string, AchievementState> reported;
-        auto j = json::parse(body, nullptr, false);
-        bool ok = code == 200 && j.is_object() && j.contains("achievements") && j["achievements"].is_array();
-        if (ok)
-            for (const auto& a : j["achievements"])
-                if (a.is_object() && a.value("id", json()).is_string())
-                    reported[a["id"].get<std::string>()] = {a["id"].get<std::string>(), "",
-                                                            a.value("progress", 0.0), a.value("steps", std::int64_t{0})};
-        std::vector<AchievementState> out;
-        for (const auto& [id, title] : catalogue_) {
-            AchievementState s = reported.count(id) ? reported[id] : AchievementState{id, "", 0, 0};
-            s.title = title;
-            out.push_back(s);
-        }
-        if (done) done(ok, std::move(out));
-    });
+    Send("/playgames/achievements/list", json::object(),
+         [this, done = std::move(done)](long code, const std::string& body) {
+             std::map<std::string, AchievementState> reported;
+             auto j = json::parse(body, nullptr, false);
+             bool ok =
+                 code == 200 && j.is_object() && j.contains("achievements") && j["achievements"].is_array();
+             if (ok)
+                 for (const auto& a : j["achievements"])
+                     if (a.is_object() && a.value("id", json()).is_string())
+                         reported[a["id"].get<std::string>()] = {a["id"].get<std::string>(), "",
+                                                                 a.value("progress", 0.0),
+                                                                 a.value("steps", std::int64_t{0})};
+             std::vector<AchievementState> out;
+             for (const auto& [id, title] : catalogue_) {
+                 AchievementState s = reported.count(id) ? reported[id] : AchievementState{id, "", 0, 0};
+                 s.title = title;
+                 out.push_back(s);
+             }
+             if (done) done(ok, std::move(out));
+         });
 }
 
 void PlayGamesPlatform::LoadScores(const std::string& leaderboardId, int limit,
@@ -172,12 +179,14 @@ void PlayGamesPlatform::LoadScores(const std::string& leaderboardId, int limit,
         if (ok)
             for (const auto& s : j["scores"])
                 if (s.is_object())
-                    out.push_back({s.value("rank", 0), s.value("name", std::string()), s.value("score", std::int64_t{0})});
+                    out.push_back({s.value("rank", 0), s.value("name", std::string()),
+                                   s.value("score", std::int64_t{0})});
         if (done) done(ok, std::move(out));
     });
 }
 
-void PlayGamesPlatform::SetAchievementCatalogue(std::vector<std::pair<std::string, std::string>> idsAndTitles) {
+void PlayGamesPlatform::SetAchievementCatalogue(
+    std::vector<std::pair<std::string, std::string>> idsAndTitles) {
     catalogue_ = std::move(idsAndTitles);
 }
 
@@ -197,31 +206,36 @@ void SavedGameClient::OpenWithAutomaticConflictResolution(
         if (done) done(SavedGameRequestStatus::AuthenticationError, {filename, 0, false});
         return;
     }
-    platform.Send("/playgames/saves/open", {{"save", filename}},
-                  [this, filename, done = std::move(done)](long code, const std::string& body) {
-                      auto j = json::parse(body, nullptr, false);
-                      if (code != 200 || !j.is_object() || !j.value("data", json()).is_string() ||
-                          !j.value("version", json()).is_number_integer()) {
-                          if (done)
-                              done(code == 0 ? SavedGameRequestStatus::TimeoutError
-                                             : code == 403 ? SavedGameRequestStatus::AuthenticationError
-                                                           : SavedGameRequestStatus::InternalError,
-                                   {filename, 0, false});
-                          return;
-                      }
-                      opened_[filename] = j["data"].get<std::string>();
-                      if (done) done(SavedGameRequestStatus::Success, {filename, j["version"].get<std::int64_t>(), true});
-                  });
+    platform.Send(
+        "/playgames/saves/open", {{"save", filename}},
+        [this, filename, done = std::move(done)](long code, const std::string& body) {
+            auto j = json::parse(body, nullptr, false);
+            if (code != 200 || !j.is_object() || !j.value("data", json()).is_string() ||
+                !j.value("version", json()).is_number_integer()) {
+                if (done)
+                    done(code == 0     ? SavedGameRequestStatus::TimeoutError
+                         : code == 403 ? SavedGameRequestStatus::AuthenticationError
+                                       : SavedGameRequestStatus::InternalError,
+                         {filename, 0, false});
+                return;
+            }
+            opened_[filename] = j["data"].get<std::string>();
+            if (done)
+                done(SavedGameRequestStatus::Success, {filename, j["version"].get<std::int64_t>(), true});
+        });
 }
 
-void SavedGameClient::ReadBinaryData(const SavedGameMetadata& game,
-                                     std::function<void(SavedGameRequestStatus, std::vector<std::uint8_t>)> done) {
+void SavedGameClient::ReadBinaryData(
+    const SavedGameMetadata& game,
+    std::function<void(SavedGameRequestStatus, std::vector<std::uint8_t>)> done) {
     auto it = opened_.find(game.Filename);
     if (!game.IsOpen || it == opened_.end()) {
         if (done) done(SavedGameRequestStatus::BadInputError, {});
         return;
     }
-    if (done) done(SavedGameRequestStatus::Success, std::vector<std::uint8_t>(it->second.begin(), it->second.end()));
+    if (done)
+        done(SavedGameRequestStatus::Success,
+             std::vector<std::uint8_t>(it->second.begin(), it->second.end()));
 }
 
 void SavedGameClient::CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate&,
@@ -243,8 +257,12 @@ void SavedGameClient::CommitUpdate(const SavedGameMetadata& game, const SavedGam
                 if (done) done(SavedGameRequestStatus::Success, after);
                 return;
             }
-            if (code == 409) Debug::LogWarning("Saved game " + game.Filename + " not committed: a newer version is in the cloud");
-            if (done) done(code == 0 ? SavedGameRequestStatus::TimeoutError : SavedGameRequestStatus::InternalError, game);
+            if (code == 409)
+                Debug::LogWarning("Saved game " + game.Filename +
+                                  " not committed: a newer version is in the cloud");
+            if (done)
+                done(code == 0 ? SavedGameRequestStatus::TimeoutError : SavedGameRequestStatus::InternalError,
+                     game);
         });
 }
 

@@ -21,7 +21,13 @@
 namespace qv::playgames {
 
 enum class SignInStatus { Success, InternalError, Canceled };
-enum class SavedGameRequestStatus { Success, TimeoutError, InternalError, AuthenticationError, BadInputError };
+enum class SavedGameRequestStatus {
+    Success,
+    TimeoutError,
+    InternalError,
+    AuthenticationError,
+    BadInputError
+};
 enum class DataSource { ReadCacheOrNetwork, ReadNetworkOnly };
 enum class ConflictResolutionStrategy { UseLongestPlaytime, UseMostRecentlySaved, UseOriginal };
 
@@ -51,9 +57,9 @@ struct LeaderboardEntry {
 
 class SavedGameClient {
 public:
-    void OpenWithAutomaticConflictResolution(const std::string& filename, DataSource source,
-                                             ConflictResolutionStrategy strategy,
-                                             std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done);
+    void OpenWithAutomaticConflictResolution(
+        const std::string& filename, DataSource source, ConflictResolutionStrategy strategy,
+        std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done);
     void ReadBinaryData(const SavedGameMetadata& game,
                         std::function<void(SavedGameRequestStatus, std::vector<std::uint8_t>)> done);
     void CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
@@ -80,9 +86,12 @@ public:
     void ShowLeaderboardUI(const std::string& leaderboardId);
     void ShowAchievementsUI();
 
-    void ReportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> done = {});
-    void ReportProgress(const std::string& achievementId, double progress, std::function<void(bool)> done = {});
-    void IncrementAchievement(const std::string& achievementId, int steps, std::function<void(bool)> done = {});
+    void ReportScore(std::int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> done = {});
+    void ReportProgress(const std::string& achievementId, double progress,
+                        std::function<void(bool)> done = {});
+    void IncrementAchievement(const std::string& achievementId, int steps,
+                              std::function<void(bool)> done = {});
 
     // The data behind the screens.
     void LoadAchievements(std::function<void(bool, std::vector<AchievementState>)> done);
