@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once as a normal build, once under AddressSanitizer and
+# Checks the code style, then builds and runs every test: once as a normal build, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the tests that cross threads (network, plug-in and ads, server) under
 # ThreadSanitizer, and every fuzz target for a few seconds (tools/campaigns.sh runs the long campaigns).
 # Rendering tests run under xvfb-run when no display exists.
@@ -13,6 +13,10 @@ if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 status=0
+# The style first: a file out of the .clang-format style fails the run (tools/format.sh --fix mends it).
+if ! tools/format.sh --check; then
+  status=1
+fi
 for variant in normal sanitize; do
   dir="build/$variant"
   tools/build.sh "$dir" "$variant"
