@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/MenuScreens.h"
 #include "content/ScreenStyle.h"
@@ -151,7 +152,7 @@ GameObject& BuildCharacter(Scene& scene) {
 GameObject& BuildPerson(GameObject& root, std::shared_ptr<Material> outfit, Color hair, float height) {
     GameObject& figure = GameObject::Create("Figure", &root.transform());
     figure.transform().SetLocalScale({height, height, height});
-    Shape(figure, "Body", Mesh::Capsule(0.3f, 1.2f), outfit, {0, 0.7f, 0});
+    Shape(figure, "Body", Mesh::Capsule(0.3f, 1.2f), std::move(outfit), {0, 0.7f, 0});
     Shape(figure, "Head", Mesh::Sphere(0.28f), Lit(Color::FromRGBA8(246, 204, 168)), {0, 1.55f, 0});
     Shape(figure, "Hair", Mesh::Sphere(0.3f), Lit(hair), {0, 1.62f, 0.06f});
     return figure;

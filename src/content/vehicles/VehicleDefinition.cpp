@@ -91,7 +91,7 @@ VehicleDefinition ReadVehicleDefinition(const nlohmann::json& doc, const std::st
     d.hullCenter = {d.colliderCenter.x, (bottom + top) * 0.5f, d.colliderCenter.z};
     d.hullSize = {d.colliderSize.x * 0.8f, top - bottom, d.colliderSize.z * 0.85f};
     if (doc.contains("hull")) {
-        const nlohmann::json hull = doc["hull"];
+        const nlohmann::json& hull = doc["hull"];
         d.hullCenter = ReadVector3(hull, "center", "hull.center", d.hullCenter, errors, true);
         d.hullSize = ReadVector3(hull, "size", "hull.size", d.hullSize, errors, true);
         if (d.hullSize.x <= 0 || d.hullSize.y <= 0 || d.hullSize.z <= 0)

@@ -20,7 +20,8 @@ VehicleLibrary VehicleLibrary::Load(const std::string& folder, const std::vector
     if (base.is_null()) base = nlohmann::json::object();
     for (const auto& m : baseErrors.messages()) lib.errors_.push_back(m);
     for (const std::string& name : names) {
-        const std::string path = folder + "/" + name + ".json";
+        std::string path = folder;
+        path.append("/").append(name).append(".json");
         ContentErrors errors(path);
         if (auto d = LoadVehicleFile(path, name, base, errors)) lib.vehicles_.push_back(std::move(*d));
         for (const auto& m : errors.messages()) lib.errors_.push_back(m);

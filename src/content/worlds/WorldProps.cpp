@@ -81,7 +81,8 @@ std::vector<Ref<GameObject>> InactiveSet(PropContext& ctx, const nlohmann::json&
         return out;
     }
     for (size_t i = 0; i < s[key].size(); ++i) {
-        std::string f = field + "." + key + "[" + std::to_string(i) + "]";
+        std::string f = field;
+        f.append(".").append(key).append("[").append(std::to_string(i)).append("]");
         GameObject& go = Piece(ctx, s[key][i], f);
         AddColliders(go, s[key][i], f, ctx.errors);
         go.SetActive(false);

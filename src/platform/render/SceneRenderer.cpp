@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/core/Transform.h"
@@ -174,8 +175,9 @@ void SceneRenderer::DrawGroup(const Group& g) {
     for (int c = 0; c < 4; ++c) {
         GLuint loc = static_cast<GLuint>(kInstanceLocation + c);
         glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                              reinterpret_cast<void*>(g.first * stride + c * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            loc, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+            reinterpret_cast<void*>(g.first * stride + static_cast<size_t>(c) * 4 * sizeof(float)));
         glVertexAttribDivisor(loc, 1);
     }
     glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount(), GL_UNSIGNED_INT, nullptr, g.count);

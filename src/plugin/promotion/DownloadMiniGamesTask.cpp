@@ -40,7 +40,7 @@ void DownloadMiniGamesTask::Begin() {
     // The address is used as configured: an "https" address stays https.
     auto self = shared_from_this();
     request_ = HttpClient::Default().Download(
-        link, HouseAdFiles::SliderPicture(fileIndex), [self](bool ok, std::string) {
+        link, HouseAdFiles::SliderPicture(fileIndex), [self](bool ok, const std::string&) {
             MainThread::Call([self, ok] { self->OnMiniAdDownLoadCompleted(ok); });
         });
 }
@@ -59,7 +59,7 @@ void DownloadMiniGamesTask::OnMiniAdDownLoadCompleted(bool ok) {
     }
     auto self = shared_from_this();
     request_ = HttpClient::Default().Download(
-        icon, HouseAdFiles::SliderIcon(fileIndex), [self](bool ok, std::string) {
+        icon, HouseAdFiles::SliderIcon(fileIndex), [self](bool ok, const std::string&) {
             MainThread::Call([self, ok] { self->OnMiniAdIconDownLoadCompleted(ok); });
         });
 }

@@ -59,7 +59,7 @@ void GifAdLoadingHandler::DownLoadAd() {
     }
     auto life = lifeToken();
     request_ = HttpClient::Default().Download(Configured().gameGifLink, HouseAdFiles::Video(),
-                                              [life, this](bool ok, std::string error) {
+                                              [life, this](bool ok, const std::string& error) {
                                                   MainThread::Call([life, this, ok, error] {
                                                       if (life->alive) OnAdDownLoadCompleted(ok, error);
                                                   });

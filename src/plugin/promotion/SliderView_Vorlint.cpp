@@ -108,7 +108,8 @@ void SliderView_Vorlint::Update() {
             ShowingItem = Wrap(ShowingItem + 1);
         else {
             const float dx = p.x - firstPos.x;
-            const float quarter = static_cast<float>(Screen::width / 4);
+            const int quarterPixels = Screen::width / 4;  // whole pixels, as the screen reports them
+            const float quarter = static_cast<float>(quarterPixels);
             if (dx > 0 && std::fabs(dx) > quarter)
                 ShowingItem = Wrap(ShowingItem - 1);
             else if (dx < 0 && std::fabs(dx) > quarter)
@@ -156,7 +157,8 @@ void SliderView_Vorlint::SnapTo(RectTransform& target) {
     const Transform& frame = view->transform();
     const float contentX = frame.InverseTransformPoint(content->transform().position()).x;
     const float targetX = frame.InverseTransformPoint(target.transform().position()).x;
-    content->anchoredPosition = {contentX - targetX - static_cast<float>(Screen::width / 2), 0};
+    const int halfPixels = Screen::width / 2;
+    content->anchoredPosition = {contentX - targetX - static_cast<float>(halfPixels), 0};
 }
 
 void SliderView_Vorlint::Arrow(const std::string& arrowType) {

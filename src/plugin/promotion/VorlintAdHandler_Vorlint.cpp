@@ -70,7 +70,7 @@ void VorlintAdHandler_Vorlint::DownLoadAd() {
     // The address is used as configured: an "https" address stays https.
     auto life = lifeToken();
     request_ = HttpClient::Default().Download(link, HouseAdFiles::MenuPicture(),
-                                              [life, this](bool ok, std::string error) {
+                                              [life, this](bool ok, const std::string& error) {
                                                   MainThread::Call([life, this, ok, error] {
                                                       if (life->alive) OnAdDownLoadCompleted(ok, error);
                                                   });

@@ -1,6 +1,7 @@
 #include "plugin/social/GooglePlayGamesHandler.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "plugin/core/BridgeHooks.h"
@@ -105,19 +106,19 @@ void GooglePlayGamesHandler::OpenSavedGames(const std::string& filename) {
     PlayGamesPlatform::Instance().SavedGame().OpenWithAutomaticConflictResolution(
         filename, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseMostRecentlySaved,
         [this, alive](SavedGameRequestStatus status, SavedGameMetadata opened) {
-            if (*alive) OnSavedGameOpened(status, opened);
+            if (*alive) OnSavedGameOpened(status, std::move(opened));
         });
 }
 
 void GooglePlayGamesHandler::OnSavedGameOpened(SavedGameRequestStatus status, SavedGameMetadata opened) {
     if (status != SavedGameRequestStatus::Success) return FinishCloudSave();
-    game = opened;
+    game = std::move(opened);
     savedGameClient = &PlayGamesPlatform::Instance().SavedGame();
     std::shared_ptr<bool> alive = alive_;
-    savedGameClient->ReadBinaryData(game,
-                                    [this, alive](SavedGameRequestStatus s, std::vector<std::uint8_t> data) {
-                                        if (*alive) OnSavedGameDataRead(s, data);
-                                    });
+    savedGameClient->ReadBinaryData(
+        game, [this, alive](SavedGameRequestStatus s, const std::vector<std::uint8_t>& data) {
+            if (*alive) OnSavedGameDataRead(s, data);
+        });
 }
 
 void GooglePlayGamesHandler::OnSavedGameDataRead(SavedGameRequestStatus status,
@@ -163,7 +164,7 @@ void GooglePlayGamesHandler::Upload() {
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     std::shared_ptr<bool> alive = alive_;
     savedGameClient->CommitUpdate(game, SavedGameMetadataUpdate{}, std::move(bytes),
-                                  [this, alive](SavedGameRequestStatus s, SavedGameMetadata written) {
+                                  [this, alive](SavedGameRequestStatus s, const SavedGameMetadata& written) {
                                       if (!*alive) return;
                                       if (s == SavedGameRequestStatus::Success) game = written;
                                       OnSavedGameWritten(s, written);

@@ -46,7 +46,7 @@ public:
     void OpenSavedGames(const std::string& filename);
     void OnSavedGameDataRead(qv::playgames::SavedGameRequestStatus status,
                              const std::vector<std::uint8_t>& data);
-    void OnSavedGameWritten(qv::playgames::SavedGameRequestStatus, qv::playgames::SavedGameMetadata) {}
+    void OnSavedGameWritten(qv::playgames::SavedGameRequestStatus, const qv::playgames::SavedGameMetadata&) {}
     void Logout();
 
     // The facade's calls.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstddef>
 #include <random>
 #include <vector>
 
@@ -154,7 +155,7 @@ bool AnalyticsQueue::Flush(int batch) {
     std::weak_ptr<bool> alive = alive_;
     HttpOptions options;
     options.timeoutSeconds = 20;
-    options.maxBodyBytes = 64 * 1024;
+    options.maxBodyBytes = std::size_t{64} * 1024;
     HttpClient::Default().Post(endpoint, body.dump(), "application/json", options,
                                [this, alive, last](HttpRequest& request) {
                                    if (alive.expired()) return;  // the queue was closed meanwhile

@@ -108,7 +108,7 @@ void PlayGamesOverlay::ShowAchievements() {
     Ref<PlayGamesOverlay> self;
     self = this;
     PlayGamesPlatform::Instance().LoadAchievements(
-        [self, request](bool ok, std::vector<AchievementState> list) {
+        [self, request](bool ok, const std::vector<AchievementState>& list) {
             auto* overlay = self.get();
             if (!overlay || overlay->request_ != request) return;
             if (!ok) return overlay->SetStatus("Play Games cannot be reached. Try again later.");
@@ -122,7 +122,7 @@ void PlayGamesOverlay::ShowLeaderboard(const std::string& leaderboardId) {
     Ref<PlayGamesOverlay> self;
     self = this;
     PlayGamesPlatform::Instance().LoadScores(
-        leaderboardId, 10, [self, request](bool ok, std::vector<LeaderboardEntry> scores) {
+        leaderboardId, 10, [self, request](bool ok, const std::vector<LeaderboardEntry>& scores) {
             auto* overlay = self.get();
             if (!overlay || overlay->request_ != request) return;
             if (!ok) return overlay->SetStatus("Play Games cannot be reached. Try again later.");

@@ -1,5 +1,6 @@
 #include "platform/services/playgames/PlayGamesPlatform.h"
 
+#include <cstddef>
 #include <random>
 #include <utility>
 
@@ -38,7 +39,7 @@ HttpOptions Options() {
     HttpOptions o;
     o.timeoutSeconds = 15;
     o.connectTimeoutSeconds = 5;
-    o.maxBodyBytes = 512 * 1024;
+    o.maxBodyBytes = std::size_t{512} * 1024;
     return o;
 }
 
@@ -227,7 +228,7 @@ void SavedGameClient::OpenWithAutomaticConflictResolution(
 
 void SavedGameClient::ReadBinaryData(
     const SavedGameMetadata& game,
-    std::function<void(SavedGameRequestStatus, std::vector<std::uint8_t>)> done) {
+    const std::function<void(SavedGameRequestStatus, std::vector<std::uint8_t>)>& done) {
     auto it = opened_.find(game.Filename);
     if (!game.IsOpen || it == opened_.end()) {
         if (done) done(SavedGameRequestStatus::BadInputError, {});

@@ -61,7 +61,7 @@ public:
         const std::string& filename, DataSource source, ConflictResolutionStrategy strategy,
         std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done);
     void ReadBinaryData(const SavedGameMetadata& game,
-                        std::function<void(SavedGameRequestStatus, std::vector<std::uint8_t>)> done);
+                        const std::function<void(SavedGameRequestStatus, std::vector<std::uint8_t>)>& done);
     void CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
                       std::vector<std::uint8_t> data,
                       std::function<void(SavedGameRequestStatus, SavedGameMetadata)> done);
