@@ -4,8 +4,13 @@
 
 #include <stdexcept>
 
+#include "server/SqliteDatabase.h"
+
 namespace quorvanta::server {
 namespace {
+
+using sqlite::Error;
+using sqlite::Exec;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS analytics_events ("
@@ -17,19 +22,6 @@ constexpr const char* kSchema =
     "  made INTEGER NOT NULL,"
     "  received TEXT NOT NULL,"
     "  PRIMARY KEY (install, id))";
-
-std::runtime_error Error(sqlite3* db, const std::string& what) {
-    return std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
-        throw std::runtime_error(std::string(sql) + ": " + text);
-    }
-}
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -44,18 +36,7 @@ void Bind(sqlite3* db, sqlite3_stmt* s, int index, const std::string& text) {
 
 }  // namespace
 
-EventStore::EventStore(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        auto error = Error(db_, "opening " + file.string());
-        sqlite3_close(db_);
-        throw error;
-    }
-    sqlite3_busy_timeout(db_, 15000);
-    Exec(db_, "PRAGMA journal_mode=WAL");
-    Exec(db_, "PRAGMA synchronous=FULL");
-    Exec(db_, kSchema);
-}
+EventStore::EventStore(const std::filesystem::path& file) : db_(sqlite::OpenDurable(file, kSchema)) {}
 
 EventStore::~EventStore() {
     sqlite3_close(db_);

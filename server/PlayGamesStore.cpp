@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "server/SqliteDatabase.h"
+
 namespace quorvanta::server {
 namespace {
+
+using sqlite::Error;
+using sqlite::Exec;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS pg_players ("
@@ -23,19 +28,6 @@ constexpr const char* kSchema =
     "  player TEXT NOT NULL, name TEXT NOT NULL, version INTEGER NOT NULL, data TEXT NOT NULL,"
     "  previous_version INTEGER NOT NULL, previous_data TEXT NOT NULL, saved TEXT NOT NULL,"
     "  PRIMARY KEY (player, name));";
-
-std::runtime_error Error(sqlite3* db, const std::string& what) {
-    return std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
-        throw std::runtime_error(std::string("play games store: ") + text);
-    }
-}
 
 // One prepared statement with its parameters bound in order.
 class Statement {
@@ -117,18 +109,7 @@ PlayGamesStore::Achievement ReadAchievement(sqlite3* db, const std::string& play
 
 }  // namespace
 
-PlayGamesStore::PlayGamesStore(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        auto error = Error(db_, "opening " + file.string());
-        sqlite3_close(db_);
-        throw error;
-    }
-    sqlite3_busy_timeout(db_, 15000);
-    Exec(db_, "PRAGMA journal_mode=WAL");
-    Exec(db_, "PRAGMA synchronous=FULL");
-    Exec(db_, kSchema);
-}
+PlayGamesStore::PlayGamesStore(const std::filesystem::path& file) : db_(sqlite::OpenDurable(file, kSchema)) {}
 
 PlayGamesStore::~PlayGamesStore() {
     sqlite3_close(db_);

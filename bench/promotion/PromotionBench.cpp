@@ -27,6 +27,7 @@
 #include "plugin/promotion/GifAdShowingHandler.h"
 #include "plugin/promotion/SliderMenuAdHandler.h"
 #include "plugin/promotion/SliderView_Vorlint.h"
+#include "support/FrameTiming.h"
 
 namespace {
 using namespace qv;
@@ -96,12 +97,7 @@ int main(int argc, char** argv) {
     DataPath::SetPersistentDataPath(data.string());
 
     WindowRunner window;
-    WindowRunner::Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.resizable = false;
+    const WindowRunner::Options o = bench::BenchWindowOptions();
     std::string error;
     if (!window.Open(o, &error)) {
         std::printf("skipped (%s)\n", error.c_str());

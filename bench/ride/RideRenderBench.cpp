@@ -15,27 +15,12 @@
 #include "platform/render/Screen.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "support/FrameTiming.h"
 
 namespace {
 using namespace qv;
-using Clock = std::chrono::steady_clock;
-
-struct Result {
-    double meanMs, minMs;
-};
-
-template <class FrameFn>
-Result Measure(int frames, FrameFn frame) {
-    double total = 0, best = 1e9;
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = Clock::now();
-        frame();
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        total += ms;
-        best = std::min(best, ms);
-    }
-    return {total / frames, best};
-}
+using Result = bench::FrameResult;
+using bench::MeasureFrames;
 
 struct Headless {
     HeadlessRunner runner{0.02};
@@ -69,18 +54,13 @@ int main(int argc, char** argv) {
             std::printf("headless  : the ride never reached its ragdoll\n");
             return 1;
         }
-        headless = Measure(frames, [&] { h.Frame(1.0 / 50); });
+        headless = MeasureFrames(frames, [&] { h.Frame(1.0 / 50); });
     }
     std::printf("headless  : ride frame on Beach, %d frames: mean %.2f ms, best %.2f ms\n", frames,
-                headless.meanMs, headless.minMs);
+                headless.meanMs, headless.bestMs);
 
     WindowRunner window;
-    WindowRunner::Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.resizable = false;
+    const WindowRunner::Options o = bench::BenchWindowOptions();
     std::string error;
     if (!window.Open(o, &error)) {
         std::printf("rendered  : skipped (%s)\n", error.c_str());
@@ -88,13 +68,13 @@ int main(int argc, char** argv) {
         Window w{window};
         bench::RideToRagdoll(w, window.engine());
         glFinish();
-        Result drawn = Measure(frames, [&] {
+        Result drawn = MeasureFrames(frames, [&] {
             w.Frame(1.0 / 50);
             glFinish();  // count the software rasteriser's work in the frame
         });
         std::printf("rendered  : ride frame at %dx%d on \"%s\", %d frames: mean %.2f ms, best %.2f ms\n",
                     window.drawableWidth(), window.drawableHeight(), window.glRenderer().c_str(), frames,
-                    drawn.meanMs, drawn.minMs);
+                    drawn.meanMs, drawn.bestMs);
         std::printf("ratio     : rendered / headless = %.1f (drawing costs %.2f ms a frame)\n",
                     drawn.meanMs / headless.meanMs, drawn.meanMs - headless.meanMs);
     }

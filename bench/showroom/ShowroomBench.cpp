@@ -18,27 +18,12 @@
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "showroom/DailyBonus.h"
+#include "support/FrameTiming.h"
 
 namespace {
 using namespace qv;
-using Clock = std::chrono::steady_clock;
-
-struct Result {
-    double meanMs, minMs;
-};
-
-template <class FrameFn>
-Result Measure(int frames, FrameFn frame) {
-    double total = 0, best = 1e9;
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = Clock::now();
-        frame();
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        total += ms;
-        best = std::min(best, ms);
-    }
-    return {total / frames, best};
-}
+using Result = bench::FrameResult;
+using bench::MeasureFrames;
 
 void LoadShowroom(Engine& engine, bool withVehicles) {
     DailyBonus::PlayerInstFirst = false;  // no conversation: the same frame every time
@@ -56,14 +41,14 @@ Result Headless(bool withVehicles, int warmup, int frames) {
     runner.Frames(warmup);
     std::printf("headless : %s: %zu objects\n", withVehicles ? "22 vehicles" : "empty hall",
                 runner.engine().AllObjects().size());
-    return Measure(frames, [&] { runner.Frame(); });
+    return MeasureFrames(frames, [&] { runner.Frame(); });
 }
 
 Result Drawn(WindowRunner& window, bool withVehicles, int warmup, int frames) {
     LoadShowroom(window.engine(), withVehicles);
     for (int i = 0; i < warmup; ++i) window.Frame(1.0 / 60);
     glFinish();
-    return Measure(frames, [&] {
+    return MeasureFrames(frames, [&] {
         window.PumpEvents();
         window.Frame(1.0 / 60);
         glFinish();
@@ -82,15 +67,10 @@ int main(int argc, char** argv) {
     Result emptyH = Headless(false, warmup, frames);
     Result fullH = Headless(true, warmup, frames);
     std::printf("headless : empty hall %.2f ms (best %.2f), 22 vehicles %.2f ms (best %.2f), ratio %.2f\n",
-                emptyH.meanMs, emptyH.minMs, fullH.meanMs, fullH.minMs, fullH.meanMs / emptyH.meanMs);
+                emptyH.meanMs, emptyH.bestMs, fullH.meanMs, fullH.bestMs, fullH.meanMs / emptyH.meanMs);
 
     WindowRunner window;
-    WindowRunner::Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.resizable = false;
+    const WindowRunner::Options o = bench::BenchWindowOptions();
     std::string error;
     if (!window.Open(o, &error)) {
         std::printf("rendered : skipped (%s)\n", error.c_str());
@@ -101,7 +81,7 @@ int main(int argc, char** argv) {
             "rendered : %dx%d on \"%s\": empty hall %.2f ms (best %.2f), 22 vehicles %.2f ms (best %.2f), "
             "ratio %.2f\n",
             window.drawableWidth(), window.drawableHeight(), window.glRenderer().c_str(), emptyD.meanMs,
-            emptyD.minMs, fullD.meanMs, fullD.minMs, fullD.meanMs / emptyD.meanMs);
+            emptyD.bestMs, fullD.meanMs, fullD.bestMs, fullD.meanMs / emptyD.meanMs);
     }
     PlayerPrefs::Close();
     std::error_code ec;

@@ -17,27 +17,12 @@
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Settings.h"
+#include "support/FrameTiming.h"
 
 namespace {
 using namespace qv;
-using Clock = std::chrono::steady_clock;
-
-struct Result {
-    double meanMs = 0, bestMs = 0;
-};
-
-template <class FrameFn>
-Result Measure(int frames, FrameFn frame) {
-    double total = 0, best = 1e9;
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = Clock::now();
-        frame();
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        total += ms;
-        best = std::min(best, ms);
-    }
-    return {total / frames, best};
-}
+using Result = bench::FrameResult;
+using bench::MeasureFrames;
 
 struct Case {
     const char* label;
@@ -55,18 +40,13 @@ Result Headless(const Case& c, int warmup, int frames) {
     HeadlessRunner runner;
     runner.engine().LoadSceneNow(c.scene);
     runner.Frames(warmup);
-    return Measure(frames, [&] { runner.Frame(); });
+    return MeasureFrames(frames, [&] { runner.Frame(); });
 }
 
 Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool* ok) {
     Prepare(c);
     WindowRunner window;
-    WindowRunner::Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.resizable = false;
+    const WindowRunner::Options o = bench::BenchWindowOptions();
     std::string error;
     if (!window.Open(o, &error)) {
         *ok = false;
@@ -77,7 +57,7 @@ Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool*
     window.engine().LoadSceneNow(c.scene);
     for (int i = 0; i < warmup; ++i) window.Frame(1.0 / 60);
     glFinish();
-    return Measure(frames, [&] {
+    return MeasureFrames(frames, [&] {
         window.PumpEvents();
         window.Frame(1.0 / 60);
         glFinish();  // count the software rasteriser's work in the frame
