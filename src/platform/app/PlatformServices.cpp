@@ -24,9 +24,19 @@ public:
 NetworkPump pump;
 
 // Sends the analytics events that wait in the data folder, every few seconds of real time.
+// The queue (and its data folder) is touched only when a send is due, not every frame.
 class AnalyticsSender : public EngineSystem {
 public:
-    void BeginFrame() override { analytics::AnalyticsQueue::Current().Tick(Time::realtimeSinceStartup); }
+    void BeginFrame() override {
+        const double now = Time::realtimeSinceStartup;
+        if (now < nextSend_) return;
+        nextSend_ = now + Settings::GetDouble("Analytics.sendInterval", 10.0);
+        analytics::AnalyticsQueue::Current().Flush();
+    }
+    void Restart() { nextSend_ = 0; }
+
+private:
+    double nextSend_ = 0;
 };
 AnalyticsSender analyticsSender;
 }  // namespace
@@ -41,6 +51,7 @@ void PlatformServices::Start(const AppOptions& options, Engine& engine) {
     // browser; headless, scripted and captured runs only record and log them.
     android::DesktopNativeLibrary::Register();
     if (!Application::isHeadless && options.script.empty() && !options.screenshot) SystemBrowser::Install();
+    analyticsSender.Restart();  // each run's clock starts at 0
     engine.AddSystem(&analyticsSender);
 }
 

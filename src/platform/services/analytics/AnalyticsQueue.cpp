@@ -170,10 +170,4 @@ bool AnalyticsQueue::Flush(int batch) {
     return true;
 }
 
-void AnalyticsQueue::Tick(double realSeconds) {
-    if (realSeconds < nextSend_ || sending_) return;
-    nextSend_ = realSeconds + Settings::GetDouble("Analytics.sendInterval", 10.0);
-    Flush();
-}
-
 }  // namespace qv::analytics

@@ -32,9 +32,6 @@ public:
     bool Flush(int batch = 200);
     bool sending() const { return sending_; }
 
-    // Main thread, each frame: sends every "Analytics.sendInterval" seconds (real time) while events wait.
-    void Tick(double realSeconds);
-
     ~AnalyticsQueue();
 
 private:
@@ -45,7 +42,6 @@ private:
     std::string install_;
     std::mutex mutex_;
     bool sending_ = false;
-    double nextSend_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
