@@ -2,7 +2,8 @@
 # Checks the code style, then builds and runs every test: once as a normal build, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the tests that cross threads (network, plug-in and ads, server) under
 # ThreadSanitizer, and every fuzz target for a few seconds (tools/campaigns.sh runs the long campaigns).
-# Rendering tests run under xvfb-run when no display exists.
+# Rendering tests run under xvfb-run when no display exists. With QUORVANTA_DISCARD_BUILDS=1 (as CI sets it) each
+# build folder is removed once its tests have run, so the run needs the disk of one build at a time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
@@ -13,6 +14,11 @@ if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 status=0
+discard() {
+  if [[ "${QUORVANTA_DISCARD_BUILDS:-0}" == 1 ]]; then
+    rm -rf "$1"
+  fi
+}
 # The style first: a file out of the .clang-format style fails the run (tools/format.sh --fix mends it).
 if ! tools/format.sh --check; then
   status=1
@@ -24,6 +30,7 @@ for variant in normal sanitize; do
   if ! "${wrap[@]}" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300; then
     status=1
   fi
+  discard "$dir"
 done
 # ThreadSanitizer: only the tests whose code runs on several threads. httplib is prebuilt and
 # uninstrumented; its own accesses are suppressed.
@@ -36,8 +43,10 @@ if ! TSAN_OPTIONS="suppressions=$root/tests/server/tsan.supp halt_on_error=1 ${T
   "${wrap[@]}" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300 -L 'net|plugin|server'; then
   status=1
 fi
+discard "$dir"
 echo "[test] fuzzing each target briefly"
 if ! QUORVANTA_JOBS="${QUORVANTA_JOBS:-$(nproc)}" tools/campaigns.sh fuzz "${QUORVANTA_FUZZ_SECONDS:-5}"; then
   status=1
 fi
+discard build/fuzz
 exit $status
