@@ -101,3 +101,18 @@ TEST(ProcessStateTest, EveryNewEngineResetsRegisteredStateAndALaterRegistrationR
     EXPECT_EQ(std::count(names.begin(), names.end(), "test value"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Time"), 1);
 }
+
+TEST_F(SceneSlotsTest, ADestroyPendingWhenASceneIsLoadedAtOnceIsDroppedWithItsObject) {
+    SceneManager::RegisterScene("SlotsPending", 9203, [](Scene& s) { s.CreateGameObject("After"); });
+    GameObject& gone = GameObject::Create("Gone");
+    gone.AddComponent<Ticker>();
+    GameObject& partly = GameObject::Create("Partly");
+    Destroy(gone);
+    Destroy(partly.AddComponent<Ticker>());
+    Destroy(GameObject::Create("Later"), 0.5f);
+    app.engine().LoadSceneNow("SlotsPending");
+    app.Frames(40);
+    EXPECT_NE(GameObject::Find("After"), nullptr);
+    EXPECT_EQ(GameObject::Find("Gone"), nullptr);
+    EXPECT_TRUE(updates.empty());
+}
