@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "content/PromotionPrefabs.h"
 #include "localization/Localize.h"
+#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "plugin/promotion/SliderMenuAdHandler.h"
 #include "ride/CongratsPopUp.h"
 #include "ride/LevelCompleteHandler.h"
 #include "ride/PauseHandler.h"
@@ -89,6 +92,16 @@ SmallRow SmallButtons(GameObject& card, float y, std::vector<Ref<GameObject>>& a
     anims.emplace_back(&row.gameObject());
     return r;
 }
+
+// Offers the more-games icon once a result panel has switched the slider on: the icon shows a promoted
+// game at random and opens the slider, as on the menu.
+class OfferMoreGamesIcon : public Component {
+public:
+    Ref<SliderMenuAdHandler> handler;
+    void OnEnable() override {
+        if (auto* h = handler.get(); h && h->isActiveAndEnabled()) h->ShowMenuAdIcon();
+    }
+};
 
 }  // namespace
 
@@ -228,9 +241,16 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     ui.RateBg = popup("RateBg", "Enjoying the ride?", "Rate us and tell your friends!");
     ui.ShareBg = popup("ShareBg", "Share the stunt", "Show your friends how far you flew!");
 
-    // The menu's more-games button and the slider of the maker's other games, woken by the result panels.
+    // The menu's more-games button, hidden while the ride runs.
     GameObject& moreGames = UI::CreateRect(root, "MoreGames_NewSetup", {0, 0}, {10, 10}).gameObject();
-    GameObject& slider = UI::CreateRect(root, "sliderMenuAd_Script", {0, -300}, {1200, 120}).gameObject();
+    // The menu's more-games icon and slider of the maker's other games, asleep until a result panel wakes
+    // it; then the icon offers a promoted game over the panel (when a saved set may be shown).
+    GameObject& slider = MoreGamesPrefab(scene);
+    auto* sliderHandler = slider.GetComponent<SliderMenuAdHandler>();
+    auto& offer = slider.AddComponent<OfferMoreGamesIcon>();
+    offer.handler = sliderHandler;
+    if (sliderHandler) sliderHandler->SetEnabled(false);
+    offer.SetEnabled(false);
     slider.SetActive(false);
 
     ui.PauseBg = &pausePanel.gameObject();
