@@ -160,7 +160,7 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Button& lcHome = Btn(lcButtons.gameObject(), "HomeButton", "Home", {300, 0}, {260, 88}, kGrey);
     lc.anims.emplace_back(&lcButtons.gameObject());
     SmallRow lcSmall = SmallButtons(lcc, -200, lc.anims);
-    Button& lcNext = Btn(lcc, "NextButton", "Next", {330, -270}, {240, 90}, kAccent, 38);
+    Button& lcNext = Btn(lcc, "NextButton", "Next", {350, -280}, {220, 84}, kAccent, 38);
     lcNext.gameObject().SetActive(false);
     lcNext.transform().SetLocalScale(Vector3::zero());
     lc.DoubleRewardButton = &lcDouble.gameObject();
@@ -211,7 +211,7 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Button& taHome = Btn(taButtons.gameObject(), "HomeButton", "Home", {300, 0}, {260, 88}, kGrey);
     ta.anims.emplace_back(&taButtons.gameObject());
     SmallRow taSmall = SmallButtons(tac, -185, ta.anims);
-    Button& taNext = Btn(tac, "NextButton", "Next", {330, -255}, {240, 90}, kAccent, 38);
+    Button& taNext = Btn(tac, "NextButton", "Next", {350, -263}, {220, 84}, kAccent, 38);
     taNext.gameObject().SetActive(false);
     taNext.transform().SetLocalScale(Vector3::zero());
     ta.DoubleRewardButton = &taDouble.gameObject();
@@ -249,7 +249,22 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     auto* sliderHandler = slider.GetComponent<SliderMenuAdHandler>();
     auto& offer = slider.AddComponent<OfferMoreGamesIcon>();
     offer.handler = sliderHandler;
-    if (sliderHandler) sliderHandler->SetEnabled(false);
+    if (sliderHandler) {
+        sliderHandler->SetEnabled(false);
+        // Beside the result card's right edge rather than over its corner.
+        if (GameObject* icon = sliderHandler->SliderMenuAdIcon.get()) {
+            RectTransform& rect = RectTransform::Of(*icon);
+            rect.SetAnchors({1, 0.5f}, {1, 0.5f});
+            rect.anchoredPosition = {-78, 30};
+            rect.sizeDelta = {116, 116};
+            if (Transform* label = icon->transform().Find("Label")) {
+                RectTransform& l = RectTransform::Of(label->gameObject());
+                l.anchoredPosition = {0, -80};
+                l.sizeDelta = {150, 34};
+                if (Text* text = label->gameObject().GetComponent<Text>()) text->fontSize = 22;
+            }
+        }
+    }
     offer.SetEnabled(false);
     slider.SetActive(false);
 
