@@ -4,6 +4,7 @@
 # and adds to Beach the props it lacks. Deterministic (fixed seeds). Run after Beach's course changes:
 #
 #   tools/gen_worlds.py assets beach      (the output files are committed; the game reads only them)
+#   tools/gen_worlds.py assets worlds     (the five others only, Beach as it stands)
 import copy
 import json
 import math
@@ -109,11 +110,12 @@ def merge_scenery(w):
         w.setdefault("props", []).insert(0, {"type": "Scenery", "name": "Scenery", "parts": parts})
 
 
-def dump(w):
+def dump(w, placed=()):
     merge_scenery(w)
-    # obstacles stand beside the landing line; a vehicle that hits one throws its rider (an "OnlyRag" spot)
+    # obstacles stand beside the landing line; a vehicle that hits one throws its rider (an "OnlyRag" spot);
+    # the props in `placed` were read from a written file and stand there already
     for prop in w.get("props", []):
-        if prop["type"] != "DashingObjects": continue
+        if prop["type"] != "DashingObjects" or any(prop is q for q in placed): continue
         for o in prop["DashObjs"]:
             x = o["position"][0]
             o["position"][0] = (1 if x >= 0 else -1) * (abs(x) + 5)
@@ -719,5 +721,6 @@ if __name__ == "__main__" and len(sys.argv) > 2:
     for make in (city, desert, flush, blender, jungle):
         dump(make(*args))
     if sys.argv[2] == "beach":
+        written = list(beach.get("props", []))
         beach_extras(beach, *args)
-        dump(beach)
+        dump(beach, placed=written)
