@@ -1,12 +1,14 @@
 #include "content/LevelInterface.h"
 
 #include <string>
+#include <vector>
 
 #include "content/PromotionPrefabs.h"
 #include "localization/Localize.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -100,6 +102,30 @@ public:
     Ref<SliderMenuAdHandler> handler;
     void OnEnable() override {
         if (auto* h = handler.get(); h && h->isActiveAndEnabled()) h->ShowMenuAdIcon();
+    }
+};
+
+// On a portrait screen the canvases match the screen's width to a layout just wider than the result cards
+// (960), so the cards fit across it with their texts as large as they can be; on a landscape one they keep
+// the 1280 x 720 layout, blending width and height as every screen does.
+class FitToPortrait : public Component {
+public:
+    std::vector<Ref<Canvas>> canvases;
+    Ref<GameObject> moreGamesIcon;  // beside the card's right edge, or above the card's corner in portrait
+    void Start() override { Update(); }
+    void Update() override {
+        const bool portrait = Screen::width < Screen::height;
+        for (auto& c : canvases)
+            if (Canvas* canvas = c.get()) {
+                canvas->matchWidthOrHeight = portrait ? 0.0f : 0.5f;
+                canvas->referenceResolution = portrait ? Vector2{1000, 720} : Vector2{1280, 720};
+            }
+        if (GameObject* icon = moreGamesIcon.get()) {
+            RectTransform& rect = RectTransform::Of(*icon);
+            const Vector2 anchor = portrait ? Vector2{1, 1} : Vector2{1, 0.5f};
+            rect.SetAnchors(anchor, anchor);
+            rect.anchoredPosition = portrait ? Vector2{-90, -260} : Vector2{-78, 30};
+        }
     }
 };
 
@@ -251,12 +277,9 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     offer.handler = sliderHandler;
     if (sliderHandler) {
         sliderHandler->SetEnabled(false);
-        // Beside the result card's right edge rather than over its corner.
+        // A smaller icon, clear of the result card (placed by FitToPortrait).
         if (GameObject* icon = sliderHandler->SliderMenuAdIcon.get()) {
-            RectTransform& rect = RectTransform::Of(*icon);
-            rect.SetAnchors({1, 0.5f}, {1, 0.5f});
-            rect.anchoredPosition = {-78, 30};
-            rect.sizeDelta = {116, 116};
+            RectTransform::Of(*icon).sizeDelta = {116, 116};
             if (Transform* label = icon->transform().Find("Label")) {
                 RectTransform& l = RectTransform::Of(label->gameObject());
                 l.anchoredPosition = {0, -80};
@@ -266,6 +289,10 @@ UIHandler& BuildLevelInterface(Scene& scene) {
         }
     }
     offer.SetEnabled(false);
+    auto& fit = root.AddComponent<FitToPortrait>();
+    fit.canvases = {&canvas};
+    if (auto* sliderCanvas = slider.GetComponent<Canvas>()) fit.canvases.emplace_back(sliderCanvas);
+    if (sliderHandler) fit.moreGamesIcon = sliderHandler->SliderMenuAdIcon;
     slider.SetActive(false);
 
     ui.PauseBg = &pausePanel.gameObject();

@@ -9,9 +9,11 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Screen.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "plugin/core/ADS.h"
 #include "plugin/core/GameDataHandler.h"
@@ -340,6 +342,31 @@ TEST_F(PanelsTest, AResultPanelOffersTheMoreGamesSlider) {
         EXPECT_FALSE(handler->SliderMenuAd->activeSelf());
         EXPECT_TRUE(icon.activeSelf());
     }
+}
+
+// The result cards (960 wide) fit across the screen in both orientations.
+TEST_F(PanelsTest, TheResultCardsFitAcrossAPortraitScreenToo) {
+    struct Case {
+        int width, height;
+        float canvasWidth;
+    } cases[] = {{1280, 720, 1280}, {720, 1280, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        Screen::width = c.width;
+        Screen::height = c.height;
+        StartAt(kPanelWorld);
+        UIHandler::instance->CallLevelCompleteBg();
+        app->Frames(2);
+        for (const char* name : {"LevelCanvas", "MoreGamesCanvas"}) {
+            GameObject* go = GameObject::Find(name);
+            ASSERT_NE(go, nullptr) << name;
+            Canvas* canvas = go->GetComponent<Canvas>();
+            ASSERT_NE(canvas, nullptr) << name;
+            EXPECT_FLOAT_EQ(canvas->canvasSize().x, c.canvasWidth) << name;
+        }
+    }
+    Screen::width = 1280;
+    Screen::height = 720;
 }
 
 }  // namespace
