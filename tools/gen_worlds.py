@@ -4,8 +4,10 @@
 # and adds to Beach the props it lacks. Deterministic (fixed seeds). Run after Beach's course changes:
 #
 #   tools/gen_worlds.py assets beach      (the output files are committed; the game reads only them)
+#   tools/gen_worlds.py assets worlds     (the five others only, Beach as it stands)
 import copy
 import json
+import math
 import sys
 
 A = sys.argv[1]
@@ -27,6 +29,39 @@ def piece(name, shape, size, pos, color, solid=False, **kw):
     d["name"] = name
     d["solid"] = solid
     return d
+
+
+def oval_wall(cx, cz, rx, rz, y0, h, thick, n, color, lean=0.0, gap=None, **kw):
+    """A wall of n boxes along an oval (radii rx across, rz along the course) standing on y0, each leaning
+    `lean` degrees outwards: a bowl, a jar. Boxes whose centre lies in `gap` (a test on x, z) are left out.
+    Returns the parts, and the radii at the wall's top."""
+    parts = []
+    out = h * math.sin(math.radians(lean))
+    for i in range(n):
+        a = 2 * math.pi * (i + 0.5) / n
+        x, z = cx + rx * math.sin(a), cz - rz * math.cos(a)
+        if gap and gap(x, z): continue
+        tx, tz = rx * math.cos(a), rz * math.sin(a)  # along the wall
+        seg = math.hypot(tx, tz) * 2 * math.pi / n * 1.06 + thick * 0.5
+        yaw = math.degrees(math.atan2(-tz, tx))
+        nx, nz = tz, -tx  # outwards (the wall runs anticlockwise seen from above)
+        ln = math.hypot(nx, nz)
+        nx, nz = nx / ln, nz / ln
+        # local +Z of a yawed box is (sin yaw, cos yaw); leaning about local X tips its top along local +Z
+        sign = 1 if nx * math.sin(math.radians(yaw)) + nz * math.cos(math.radians(yaw)) > 0 else -1
+        pos = [round(x + nx * out / 2, 3), round(y0 + h * math.cos(math.radians(lean)) / 2, 3), round(z + nz * out / 2, 3)]
+        parts.append(P("box", [round(seg, 3), h, thick], pos, color, rot=[round(sign * lean, 2), round(yaw, 2), 0], **kw))
+    return parts, (rx + out, rz + out)
+
+
+def as_pieces(name, parts):
+    out = []
+    for k, q in enumerate(parts):
+        q = dict(q)
+        q["name"] = f"{name}{k}"
+        q["solid"] = False
+        out.append(q)
+    return out
 
 
 def course_facts(w):
@@ -75,11 +110,12 @@ def merge_scenery(w):
         w.setdefault("props", []).insert(0, {"type": "Scenery", "name": "Scenery", "parts": parts})
 
 
-def dump(w):
+def dump(w, placed=()):
     merge_scenery(w)
-    # obstacles stand beside the landing line; a vehicle that hits one throws its rider (an "OnlyRag" spot)
+    # obstacles stand beside the landing line; a vehicle that hits one throws its rider (an "OnlyRag" spot);
+    # the props in `placed` were read from a written file and stand there already
     for prop in w.get("props", []):
-        if prop["type"] != "DashingObjects": continue
+        if prop["type"] != "DashingObjects" or any(prop is q for q in placed): continue
         for o in prop["DashObjs"]:
             x = o["position"][0]
             o["position"][0] = (1 if x >= 0 else -1) * (abs(x) + 5)
@@ -100,7 +136,11 @@ def course_only(w, palette):
     """Keeps the solid pieces of the course (deck, field, walls), recoloured by the world's palette; drops
     Beach's dressing."""
     kept = []
-    for p in w.get("pieces", []):
+    # Beach's look-only pieces live in its "Scenery" prop once written: its stilts come back as pieces
+    stilts = [q for prop in w.get("props", []) if prop["type"] == "Scenery" for q in prop["parts"]
+              if q["shape"] == "cylinder" and q["size"][0] == 0.5 and abs(q["position"][0]) == 4.5]
+    pieces = w.get("pieces", []) + [dict(q, name=f"Stilt{k}", solid=False) for k, q in enumerate(stilts)]
+    for p in pieces:
         n = p["name"]
         if n in ("Sand", "DeckRail_L", "DeckRail_R", "DeckBack") or n.startswith("Stilt"):
             p = dict(p)
@@ -251,26 +291,25 @@ def desert(L, LY, F0, F1, FX, S):
     for side in (-1, 1):
         pcs.append(piece(f"CanyonWall{side}", "box", [10, 14, F1 - F0 + 20], [side * (FX + 5), 7, (F0 + F1) / 2],
                          "#ffffff", tex="worlds/mesa.png", ts=[6, 2]))
+    cacti = []
     for k in range(14):
         x = rng.choice([-1, 1]) * rng.uniform(8, FX + 30)
         z = rng.uniform(-20, F1 + 20)
         if abs(x) < 7 and L - 20 < z < F1: continue
         h = rng.uniform(3, 7)
-        pcs.append(piece(f"Cactus{k}", "capsule", [0.9, h, 0.9], [x, h / 2, z], "#ffffff", tex="worlds/cactus.png"))
-        pcs.append(piece(f"CactusArm{k}", "capsule", [0.6, h * 0.45, 0.6], [x + 0.8, h * 0.6, z], "#ffffff",
-                         tex="worlds/cactus.png", rot=[0, 0, -20]))
+        cacti.append((x, z))
+        pcs.extend(as_pieces(f"Cactus{k}_", saguaro(x, z, h, rng)))
     for k in range(10):
         x = rng.choice([-1, 1]) * rng.uniform(10, FX + 40)
         z = rng.uniform(-10, F1 + 40)
         s = rng.uniform(1.5, 4)
-        pcs.append(piece(f"Rock{k}", "sphere", [s * 1.3, s, s], [x, s * 0.3, z], "#b0583a"))
+        if any(math.hypot(x - cx, z - cz) < s + 3 for cx, cz in cacti): continue  # a rock never hides a cactus' foot
+        pcs.append(piece(f"Rock{k}", "sphere", [s * 1.3, s, s], [x, s * 0.3, z], "#9a5a44"))
     # the cow skull sign at the start
     pcs.append(piece("StartSign", "box", [4, 2, 0.2], [S[0] - 6, S[1] + 2, S[2] + 4], "#ffffff",
                      tex="worlds/sign_chevron.png", unlit=True))
     no_parachute(w)
-    onlyrag_look(w, [P("capsule", [2.2, 9, 2.2], [0, 0, 0], "#ffffff", tex="worlds/cactus.png"),
-                     P("capsule", [1.4, 4, 1.4], [1.8, 1, 0], "#ffffff", tex="worlds/cactus.png", rot=[0, 0, -35]),
-                     P("capsule", [1.4, 3.4, 1.4], [-1.7, 0.4, 0], "#ffffff", tex="worlds/cactus.png", rot=[0, 0, 40])])
+    onlyrag_look(w, saguaro(0, -3.5, 10, random.Random(22), thick=2.4))
     props = w["props"]
     props.append({"type": "RampTextureChange", "Tex": ["worlds/ramp_desert_planks.png", "worlds/ramp_desert_sun.png"]})
     props.append({"type": "PublicAnimsControl", "name": "CanyonCrowd", "position": [-(FX - 3), 14, (F0 + F1) / 2],
@@ -304,6 +343,20 @@ def desert(L, LY, F0, F1, FX, S):
     return w
 
 
+def saguaro(x, z, h, rng, thick=0.9):
+    """A saguaro: a ribbed green trunk and two arms that bend up from the elbow, each a stub and an upright."""
+    col, tex = "#ffffff", "worlds/cactus.png"
+    parts = [P("capsule", [thick, h, thick], [x, h / 2, z], col, tex=tex, ts=[1, 2])]
+    for side, at in ((1, rng.uniform(0.35, 0.5)), (-1, rng.uniform(0.5, 0.65))):
+        arm = thick * 0.7
+        reach = thick * 1.3
+        y = h * at
+        up = h * rng.uniform(0.25, 0.35)
+        parts.append(P("capsule", [arm, reach + arm, arm], [x + side * reach / 2, y, z], col, tex=tex, rot=[0, 0, 90]))
+        parts.append(P("capsule", [arm, up + arm, arm], [x + side * reach, y + up / 2, z], col, tex=tex))
+    return parts
+
+
 def no_parachute(w):
     w["volumes"] = [v for v in w["volumes"] if v["kind"] != "Parachute"]
     w["cameras"].pop("parachute", None)
@@ -319,34 +372,52 @@ def flush(L, LY, F0, F1, FX, S):
     course_only(w, {"*": {"color": "#ffffff", "texture": "worlds/ramp_flush_tiles.png", "textureScale": [12, 36]}})
     recolour(w, "#ffffff", "worlds/ramp_flush_tiles.png")
     pcs = w["pieces"]
-    mid = L + 44
-    span = 56
+    for p in pcs:
+        if p["name"] == "Sand": p["color"] = "#92aed0"  # a floor a shade darker than the porcelain on it
     # the bathroom: blue tiled walls, a white floor, a shelf under the start
-    pcs.append(piece("BackWall", "box", [2 * FX + 80, 90, 2], [0, 45, F1 + 30], "#ffffff", tex="worlds/tile_blue.png",
+    wall = "#8ab8e8"  # tiles a clear blue, so the porcelain stands out against them
+    pcs.append(piece("BackWall", "box", [2 * FX + 80, 90, 2], [0, 45, F1 + 30], wall, tex="worlds/tile_blue.png",
                      ts=[16, 12]))
     for side in (-1, 1):
-        pcs.append(piece(f"SideWall{side}", "box", [2, 90, F1 + 90], [side * (FX + 40), 45, (F1 - 60) / 2], "#ffffff",
+        pcs.append(piece(f"SideWall{side}", "box", [2, 90, F1 + 90], [side * (FX + 40), 45, (F1 - 60) / 2], wall,
                          tex="worlds/tile_blue.png", ts=[20, 12]))
     pcs.append(piece("Shelf", "box", [14, 1.2, 12], [S[0], S[1] - 1.2, S[2] - 2], "#f4f6fa"))
     pcs.append(piece("ShelfBracket", "box", [1, S[1] - 1.8, 1], [S[0], (S[1] - 1.8) / 2, S[2] - 2], "#c8d0dc"))
-    # the giant toilet the ride drops into: a porcelain bowl rim around the field, a cistern behind it, the lid up
-    r = 40
-    pcs.append(piece("BowlRim", "ring", [2 * r + 4, 1.4, 2 * r + 4], [0, 0.5, mid], "#fbfbfd", rot=[0, 0, 0]))
-    pcs.append(piece("BowlOuter", "cylinder", [2 * r + 3, 1.5, 2 * r + 3], [0, -0.9, mid], "#f2f4f8"))
-    pcs.append(piece("Cistern", "box", [60, 18, 8], [0, 9, F1 - 6], "#fbfbfd"))
-    pcs.append(piece("CisternLid", "box", [61, 1, 9], [0, 18.5, F1 - 6], "#eef0f4"))
-    pcs.append(piece("FlushHandle", "box", [4, 0.8, 0.8], [r - 4, 15, F1 - 10.5], "#c8ccd4"))
-    pcs.append(piece("Lid", "box", [60, 60, 0.8], [0, 34, F1 - 10.4], "#fbfbfd", rot=[-8, 0, 0]))
-    pcs.append(piece("SeatHinge", "cylinder", [1.2, 2 * r * 0.6, 1.2], [0, 3.5, F1 - 12], "#c8ccd4", rot=[0, 0, 90]))
+    # the giant toilet the ride drops into: a porcelain bowl flaring up around the landing, the seat on its
+    # rim, the lid raised against the tank behind, a chrome flush lever on the tank, blue water in the bowl
+    porcelain, seat_col, chrome = "#f4f7fb", "#cadcf0", "#a8b2c2"
+    bz, rx, rz = 138.0, 30.0, 50.0
+    bowl, (tx_, tz_) = oval_wall(0, bz, rx, rz, -0.5, 11, 2.2, 36, porcelain, lean=30)
+    pcs.extend(as_pieces("Bowl", bowl))
+    top = -0.5 + 11 * math.cos(math.radians(30))
+    pcs.append(piece("BowlRim", "ring", [2 * tx_ + 4, 3.2, 2 * tz_ + 4], [0, top, bz], porcelain))
+    pcs.append(piece("Seat", "ring", [2 * tx_ + 9, 2.4, 2 * tz_ + 9], [0, top + 2.4, bz], seat_col))
+    back = bz + tz_ + 2
+    for hx in (-9, 9):
+        pcs.append(piece(f"SeatHinge{hx}", "cylinder", [2.6, 5, 2.6], [hx, top + 2.8, back], chrome, rot=[0, 0, 90]))
+    # the lid, raised: an oval leaning back against the tank
+    lid_len, lean = 56, 78
+    lc = [0, top + 3 + lid_len / 2 * math.sin(math.radians(lean)), back + 1 + lid_len / 2 * math.cos(math.radians(lean))]
+    pcs.append(piece("Lid", "cylinder", [2 * tx_ * 0.9, 2.0, lid_len], [round(v, 3) for v in lc], seat_col, rot=[-lean, 0, 0]))
+    tank_z = back + 16
+    pcs.append(piece("Tank", "box", [84, 54, 16], [0, 27, tank_z], porcelain))
+    pcs.append(piece("TankLid", "box", [88, 3, 20], [0, 55.5, tank_z], "#e6edf6"))
+    # the chrome flush lever on the tank's front, to the left of the lid
+    pcs.append(piece("FlushHandleBase", "cylinder", [5, 2, 5], [-35, 46, tank_z - 8.5], chrome, rot=[90, 0, 0],
+                     tex="worlds/steel.png"))
+    pcs.append(piece("FlushHandle", "capsule", [2.2, 14, 2.2], [-29, 46, tank_z - 10], chrome, rot=[0, 0, 90],
+                     tex="worlds/steel.png"))
+    # the pedestal foot under the bowl's back, where it meets the floor
+    pcs.append(piece("BowlFoot", "box", [50, 4, 10], [0, 1.5, back + 6], porcelain))
     # the bathtub beside the course (the parachute ring hangs over it)
     chute = vol(w, "Parachute")
     if chute:
         cx = chute[0]["position"][0]
         cz = chute[0]["position"][2]
-        tx = cx + (12 if cx > 0 else -12)
-        pcs.append(piece("Bathtub", "box", [14, 6, 28], [tx, 3, cz + 6], "#fbfbfd"))
-        pcs.append(piece("BathWater", "box", [12, 0.4, 26], [tx, 5.8, cz + 6], "#6cc0f0", transparent=True))
-        pcs.append(piece("Tap", "cylinder", [0.8, 5, 0.8], [tx, 8, cz + 19], "#c8ccd4"))
+        tx = cx + (20 if cx > 0 else -20)
+        pcs.append(piece("Bathtub", "box", [14, 6, 28], [tx, 3, cz - 8], "#fbfbfd"))
+        pcs.append(piece("BathWater", "box", [12, 0.4, 26], [tx, 5.8, cz - 8], "#6cc0f0", transparent=True))
+        pcs.append(piece("Tap", "cylinder", [0.8, 5, 0.8], [tx, 8, cz + 5], "#c8ccd4"))
         set_look(w, "Parachute", ring_look("#2a9df4"))
     # a mirror and a towel on the walls
     pcs.append(piece("Mirror", "box", [24, 16, 0.4], [-20, 40, F1 + 28.6], "#cfe6f6"))
@@ -354,8 +425,9 @@ def flush(L, LY, F0, F1, FX, S):
     onlyrag_look(w, [P("capsule", [2.4, 7, 2.4], [0, 0, 0], "#ffffff", rot=[0, 0, 70]), P("cylinder", [1.4, 1, 1.4], [3.4, 1.2, 0], "#2a9df4", rot=[0, 0, 70])])
     props = w["props"]
     props.append({"type": "RampTextureChange", "Tex": ["worlds/ramp_flush_tiles.png", "worlds/ramp_flush_duck.png"]})
-    props.append({"type": "UVMapping", "name": "BowlWater", "position": [0, 0.05, mid], "speedOfMapping": 0.3,
-                  "parts": [P("cylinder", [2 * r, 0.1, 2 * r], [0, 0, 0], "#ffffff", tex="worlds/water_swirl.png", unlit=True)]})
+    props.append({"type": "UVMapping", "name": "BowlWater", "position": [0, 0.05, bz], "speedOfMapping": 0.3,
+                  "parts": [P("cylinder", [2 * rx + 6, 0.1, 2 * rz + 6], [0, 0, 0], "#ffffff", tex="worlds/water_swirl.png",
+                              ts=[2, 3], unlit=True)]})
     props.append({"type": "RotateObject", "name": "ToiletRollHolder", "position": [-FX - 36, 24, L], "r_type": "Rotation",
                   "axis": "X", "speed": 3,
                   "parts": [P("cylinder", [7, 9, 7], [0, 0, 0], "#fcfcf4", rot=[0, 0, 90]),
@@ -383,20 +455,64 @@ def blender(L, LY, F0, F1, FX, S):
     recolour(w, "#ffffff", "worlds/ramp_blender_board.png")
     no_parachute(w)
     pcs = w["pieces"]
-    mid = L + 44
-    r = 28
+    r = 44  # the fruit, the knife and the toaster stand this far out, clear of the blender
     # the kitchen counter and the wall behind
     pcs.append(piece("Counter", "box", [2 * FX + 120, 4, F1 + 120], [0, -2.2, (F1 - 40) / 2], "#e8d8c0"))
     pcs.append(piece("Backsplash", "box", [2 * FX + 120, 80, 2], [0, 40, F1 + 40], "#ffffff", tex="worlds/tile_blue.png",
                      ts=[20, 12]))
     pcs.append(piece("CounterTop", "box", [16, S[1] - 1, 14], [S[0], (S[1] - 1) / 2, S[2] - 3], "#ffffff",
                      tex="worlds/steel.png", ts=[2, 2]))
-    # the blender: a steel base, a glass jar around the landing, a lid high above
-    pcs.append(piece("BlenderBase", "cylinder", [2 * r + 6, 3, 2 * r + 6], [0, -0.6, mid], "#ffffff", tex="worlds/steel.png"))
-    pcs.append(piece("BlenderButtons", "box", [8, 2, 1], [0, -0.2, mid - r - 3.2], "#e84040"))
-    pcs.append(piece("Jar", "cylinder", [2 * r + 2, 30, 2 * r + 2], [0, 15, mid], [0.8, 0.92, 1.0, 0.18], transparent=True))
-    pcs.append(piece("JarRim", "ring", [2 * r + 3, 1.2, 2 * r + 3], [0, 30, mid], "#d8e6f0"))
-    pcs.append(piece("JarHandle", "box", [2, 22, 3], [r + 3, 15, mid], [0.8, 0.92, 1.0, 0.3], transparent=True))
+    # the blender: a tall glass jar around the landing, with measuring marks up its side and a handle, a black
+    # lid on top, the steel motor base with its buttons around the jar's foot, the blades at the bottom
+    bz, rx, rz, jh = 130.0, 32.0, 42.0, 46.0
+    glass = [0.72, 0.88, 1.0, 0.26]
+    near = bz - rz
+    pane_w = 18  # the jar's front pane, in the kicker's line, is a glass pane that breaks (a prop below)
+    jar, (trx, trz) = oval_wall(0, bz, rx, rz, 0, jh, 0.8, 32, glass, lean=4, transparent=True,
+                                gap=lambda x, z: z < bz and abs(x) < pane_w / 2)
+    pcs.extend(as_pieces("Jar", jar))
+    jtop = jh * math.cos(math.radians(4))
+    pcs.append(piece("JarRim", "ring", [2 * trx + 2, 1.6, 2 * trz + 2], [0, jtop, bz], "#e8f2fa"))
+    pcs.append(piece("JarFoot", "ring", [2 * rx + 3, 2.4, 2 * rz + 3], [0, 0.6, bz], "#dde6ee", tex="worlds/steel.png"))
+    pcs.append(piece("Lid", "cylinder", [2 * trx + 3, 3, 2 * trz + 3], [0, jtop + 1.8, bz], "#2a2e38"))
+    pcs.append(piece("LidCap", "cylinder", [14, 5, 14], [0, jtop + 5, bz], "#3a3f4c"))
+    # measuring marks on the jar's two front quarters: a line of ticks, every fourth one long, in a bold red
+    for a_deg in (-42, 42):
+        a_ = math.radians(a_deg)
+        mx, mz = rx * math.sin(a_), bz - rz * math.cos(a_)
+        yaw = math.degrees(math.atan2(-rz * math.sin(a_), rx * math.cos(a_)))
+        nx, nz = rz * math.sin(a_), -rx * math.cos(a_)
+        ln = math.hypot(nx, nz)
+        ox, oz = nx / ln * 0.6, nz / ln * 0.6
+        for k in range(1, 10):
+            y = k * 4.4
+            lean_out = y * math.tan(math.radians(4))
+            length = 7 if k % 4 == 0 else 3.6
+            pcs.append(piece(f"Mark{a_deg}_{k}", "box", [length, 0.7, 0.3],
+                             [round(mx + ox * (1 + lean_out), 3), y, round(mz + oz * (1 + lean_out), 3)], "#e23a3a",
+                             rot=[0, round(yaw, 2), 0]))
+    # the handle on the jar's right side: a thick black grip with two arms
+    pcs.append(piece("HandleGrip", "box", [4, 30, 6], [rx + 11, 22, bz], "#2a2e38"))
+    for y in (9, 35):
+        pcs.append(piece(f"HandleArm{y}", "box", [11, 4, 6], [rx + 5.5, y, bz], "#2a2e38"))
+    # the motor base: a steel collar around the jar's foot, its front face with a dial and four buttons
+    steel = "#c8ced8"
+    bw, bd = 2 * rx + 14, 2 * rz + 14
+    pcs.append(piece("BaseFront", "box", [bw, 7, 7], [0, 2.5, near - 3.5], steel, tex="worlds/steel.png", ts=[6, 1]))
+    pcs.append(piece("BaseBack", "box", [bw, 7, 7], [0, 2.5, bz + rz + 3.5], steel, tex="worlds/steel.png", ts=[6, 1]))
+    for side in (-1, 1):
+        pcs.append(piece(f"BaseSide{side}", "box", [7, 7, bd], [side * (rx + 3.5), 2.5, bz], steel,
+                         tex="worlds/steel.png", ts=[6, 1]))
+    pcs.append(piece("BaseBand", "box", [bw + 0.4, 1.2, 7.4], [0, 6.2, near - 3.5], "#2a2e38"))
+    pcs.append(piece("Dial", "cylinder", [5, 1.2, 5], [-bw / 2 + 8, 2.6, near - 7.2], "#2a2e38", rot=[90, 0, 0]))
+    for k, col in enumerate(["#e84040", "#ffb020", "#40c060", "#3a8ae8"]):
+        pcs.append(piece(f"Button{k}", "cylinder", [3, 1.4, 3], [bw / 2 - 22 + k * 5, 2.6, near - 7.3], col, rot=[90, 0, 0]))
+    # fruit tumbling in the jar, clear of the landing line
+    for k, (x, y, z, sh, size, col) in enumerate([
+            (-20, 14, bz - 10, "sphere", [6, 6, 6], "#ff8a1e"), (22, 22, bz + 6, "sphere", [5, 5, 5], "#e83a3a"),
+            (-16, 30, bz + 20, "cylinder", [6, 1.2, 6], "#ffe040"), (18, 8, bz - 20, "sphere", [5.5, 4.5, 5.5], "#6ad04a"),
+            (-24, 4, bz + 14, "cone", [4.4, 5.4, 4.4], "#e8303a"), (12, 34, bz - 4, "cylinder", [5, 1, 5], "#ffe040")]):
+        pcs.append(piece(f"JarFruit{k}", sh, size, [x, y, z], col, rot=[25 * k, 40 * k, 15 * k]))
     # fruit on the counter and a fruit bowl
     import random
     rng = random.Random(41)
@@ -413,13 +529,21 @@ def blender(L, LY, F0, F1, FX, S):
     onlyrag_look(w, [P("sphere", [4, 4, 4], [0, 0, 0], "#c81030"), P("cylinder", [0.3, 3, 0.3], [0.4, 3, 0], "#4a8a2a", rot=[0, 0, -15])])
     props = w["props"]
     props.append({"type": "RampTextureChange", "Tex": ["worlds/ramp_blender_board.png", "worlds/ramp_blender_fruit.png"]})
-    props.append({"type": "RotateObject", "name": "Blades", "position": [0, 1.2, mid], "r_type": "Rotation", "axis": "Y",
+    # four steel blades on a hub at the jar's bottom, two tipped up and two down, spinning
+    blade = 2 * rx * 0.42
+    props.append({"type": "RotateObject", "name": "Blades", "position": [0, 1.0, bz], "r_type": "Rotation", "axis": "Y",
                   "speed": 12,
-                  "parts": [P("cylinder", [2, 2, 2], [0, 0, 0], "#b8bcc4"),
-                            P("box", [2 * r * 0.8, 0.3, 1.6], [0, 0.6, 0], "#e0e4ec", rot=[0, 0, 8]),
-                            P("box", [1.6, 0.3, 2 * r * 0.8], [0, 0.9, 0], "#e0e4ec", rot=[-8, 0, 0])]})
-    props.append({"type": "UVMapping", "name": "Smoothie", "position": [0, 0.2, mid], "speedOfMapping": 0.5,
-                  "parts": [P("cylinder", [2 * r, 0.3, 2 * r], [0, 0, 0], "#ff9ab0", tex="worlds/water_swirl.png", unlit=True)]})
+                  "parts": [P("cylinder", [4, 2.4, 4], [0, 0, 0], "#8a909c", tex="worlds/steel.png"),
+                            P("cylinder", [1.6, 1.2, 1.6], [0, 1.6, 0], "#2a2e38")] +
+                           [P("box", [blade, 0.35, 3.2], [math.cos(math.radians(90 * k)) * blade / 2, 1.0 + (0.6 if k % 2 else 0),
+                                                           -math.sin(math.radians(90 * k)) * blade / 2], "#e4e8f0",
+                              rot=[0, 90 * k, 12 if k % 2 else -6], tex="worlds/steel.png") for k in range(4)]})
+    props.append({"type": "UVMapping", "name": "Smoothie", "position": [0, 0.1, bz], "speedOfMapping": 0.5,
+                  "parts": [P("cylinder", [2 * rx, 0.2, 2 * rz], [0, 0, 0], "#ff9ab0", tex="worlds/water_swirl.png",
+                              ts=[2, 3], unlit=True)]})
+    # the jar's front pane, where the kicker throws the ride in: it shatters as the vehicle goes through
+    props.append({"type": "Break", "name": "JarPane", "position": [0, jh / 2, near + 0.6], "size": [pane_w + 1, jh, 0.4],
+                  "color": glass, "shards": 24})
     props.append({"type": "DashingObjects", "name": "FruitObstacles", "DashObjs": [
         {"name": "Bananas", "position": [5, 0.2, F0 + 8], "rotation": [0, 20, 0],
          "parts": [P("capsule", [1.2, 6, 1.2], [0, 0.6, 0], "#ffe040", rot=[80, 0, 0]),
@@ -597,5 +721,6 @@ if __name__ == "__main__" and len(sys.argv) > 2:
     for make in (city, desert, flush, blender, jungle):
         dump(make(*args))
     if sys.argv[2] == "beach":
+        written = list(beach.get("props", []))
         beach_extras(beach, *args)
-        dump(beach)
+        dump(beach, placed=written)

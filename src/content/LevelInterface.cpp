@@ -1,16 +1,21 @@
 #include "content/LevelInterface.h"
 
 #include <string>
+#include <vector>
 
+#include "content/PromotionPrefabs.h"
 #include "localization/Localize.h"
+#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "plugin/promotion/SliderMenuAdHandler.h"
 #include "ride/CongratsPopUp.h"
 #include "ride/LevelCompleteHandler.h"
 #include "ride/PauseHandler.h"
@@ -90,6 +95,40 @@ SmallRow SmallButtons(GameObject& card, float y, std::vector<Ref<GameObject>>& a
     return r;
 }
 
+// Offers the more-games icon once a result panel has switched the slider on: the icon shows a promoted
+// game at random and opens the slider, as on the menu.
+class OfferMoreGamesIcon : public Component {
+public:
+    Ref<SliderMenuAdHandler> handler;
+    void OnEnable() override {
+        if (auto* h = handler.get(); h && h->isActiveAndEnabled()) h->ShowMenuAdIcon();
+    }
+};
+
+// On a portrait screen the canvases match the screen's width to a layout just wider than the result cards
+// (960), so the cards fit across it with their texts as large as they can be; on a landscape one they keep
+// the 1280 x 720 layout, blending width and height as every screen does.
+class FitToPortrait : public Component {
+public:
+    std::vector<Ref<Canvas>> canvases;
+    Ref<GameObject> moreGamesIcon;  // beside the card's right edge, or above the card's corner in portrait
+    void Start() override { Update(); }
+    void Update() override {
+        const bool portrait = Screen::width < Screen::height;
+        for (auto& c : canvases)
+            if (Canvas* canvas = c.get()) {
+                canvas->matchWidthOrHeight = portrait ? 0.0f : 0.5f;
+                canvas->referenceResolution = portrait ? Vector2{1000, 720} : Vector2{1280, 720};
+            }
+        if (GameObject* icon = moreGamesIcon.get()) {
+            RectTransform& rect = RectTransform::Of(*icon);
+            const Vector2 anchor = portrait ? Vector2{1, 1} : Vector2{1, 0.5f};
+            rect.SetAnchors(anchor, anchor);
+            rect.anchoredPosition = portrait ? Vector2{-90, -260} : Vector2{-78, 30};
+        }
+    }
+};
+
 }  // namespace
 
 UIHandler& BuildLevelInterface(Scene& scene) {
@@ -147,7 +186,7 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Button& lcHome = Btn(lcButtons.gameObject(), "HomeButton", "Home", {300, 0}, {260, 88}, kGrey);
     lc.anims.emplace_back(&lcButtons.gameObject());
     SmallRow lcSmall = SmallButtons(lcc, -200, lc.anims);
-    Button& lcNext = Btn(lcc, "NextButton", "Next", {330, -270}, {240, 90}, kAccent, 38);
+    Button& lcNext = Btn(lcc, "NextButton", "Next", {350, -280}, {220, 84}, kAccent, 38);
     lcNext.gameObject().SetActive(false);
     lcNext.transform().SetLocalScale(Vector3::zero());
     lc.DoubleRewardButton = &lcDouble.gameObject();
@@ -198,7 +237,7 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     Button& taHome = Btn(taButtons.gameObject(), "HomeButton", "Home", {300, 0}, {260, 88}, kGrey);
     ta.anims.emplace_back(&taButtons.gameObject());
     SmallRow taSmall = SmallButtons(tac, -185, ta.anims);
-    Button& taNext = Btn(tac, "NextButton", "Next", {330, -255}, {240, 90}, kAccent, 38);
+    Button& taNext = Btn(tac, "NextButton", "Next", {350, -263}, {220, 84}, kAccent, 38);
     taNext.gameObject().SetActive(false);
     taNext.transform().SetLocalScale(Vector3::zero());
     ta.DoubleRewardButton = &taDouble.gameObject();
@@ -228,9 +267,32 @@ UIHandler& BuildLevelInterface(Scene& scene) {
     ui.RateBg = popup("RateBg", "Enjoying the ride?", "Rate us and tell your friends!");
     ui.ShareBg = popup("ShareBg", "Share the stunt", "Show your friends how far you flew!");
 
-    // The menu's more-games button and the slider of the maker's other games, woken by the result panels.
+    // The menu's more-games button, hidden while the ride runs.
     GameObject& moreGames = UI::CreateRect(root, "MoreGames_NewSetup", {0, 0}, {10, 10}).gameObject();
-    GameObject& slider = UI::CreateRect(root, "sliderMenuAd_Script", {0, -300}, {1200, 120}).gameObject();
+    // The menu's more-games icon and slider of the maker's other games, asleep until a result panel wakes
+    // it; then the icon offers a promoted game over the panel (when a saved set may be shown).
+    GameObject& slider = MoreGamesPrefab(scene);
+    auto* sliderHandler = slider.GetComponent<SliderMenuAdHandler>();
+    auto& offer = slider.AddComponent<OfferMoreGamesIcon>();
+    offer.handler = sliderHandler;
+    if (sliderHandler) {
+        sliderHandler->SetEnabled(false);
+        // A smaller icon, clear of the result card (placed by FitToPortrait).
+        if (GameObject* icon = sliderHandler->SliderMenuAdIcon.get()) {
+            RectTransform::Of(*icon).sizeDelta = {116, 116};
+            if (Transform* label = icon->transform().Find("Label")) {
+                RectTransform& l = RectTransform::Of(label->gameObject());
+                l.anchoredPosition = {0, -80};
+                l.sizeDelta = {150, 34};
+                if (Text* text = label->gameObject().GetComponent<Text>()) text->fontSize = 22;
+            }
+        }
+    }
+    offer.SetEnabled(false);
+    auto& fit = root.AddComponent<FitToPortrait>();
+    fit.canvases = {&canvas};
+    if (auto* sliderCanvas = slider.GetComponent<Canvas>()) fit.canvases.emplace_back(sliderCanvas);
+    if (sliderHandler) fit.moreGamesIcon = sliderHandler->SliderMenuAdIcon;
     slider.SetActive(false);
 
     ui.PauseBg = &pausePanel.gameObject();

@@ -2,13 +2,23 @@
 // tapped, and the rewarded videos end through the framework's facade (watched or closed early).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Screen.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "plugin/core/ADS.h"
+#include "plugin/core/GameDataHandler.h"
+#include "plugin/promotion/SliderMenuAdHandler.h"
+#include "plugin/promotion/SliderView_Vorlint.h"
 #include "plugin/social/GPGSIds.h"
 #include "ride/Audio.h"
 #include "ride/LevelCompleteHandler.h"
@@ -25,6 +35,9 @@ Button& ButtonAt(const std::string& path) {
     Button* b = go ? go->GetComponent<Button>() : nullptr;
     EXPECT_NE(b, nullptr) << path;
     return *b;
+}
+std::filesystem::path Sample(const std::string& file) {
+    return std::filesystem::path(QUORVANTA_SERVER_SAMPLE_DIR) / "files" / "minigames" / file;
 }
 bool Active(const std::string& path) {
     GameObject* go = GameObject::Find(path);
@@ -272,8 +285,88 @@ TEST_F(PanelsTest, AResultPanelStopsTheRideSounds) {
     UIHandler::instance->CallLevelCompleteBg();
     EXPECT_EQ(a.MenuGamePlay->clip, nullptr);
     EXPECT_EQ(a.VehicleSound->clip, nullptr);
-    EXPECT_TRUE(Active("LevelCanvas/sliderMenuAd_Script"));
     EXPECT_FALSE(Active("LevelCanvas/MoreGames_NewSetup"));
+}
+
+// The result panels wake the menu's more-games slider: its icon offers a promoted game over the panel and
+// opens the slider on that game; without a saved set neither shows, and nothing of it shows during the ride.
+TEST_F(PanelsTest, AResultPanelOffersTheMoreGamesSlider) {
+    const std::vector<std::string> games = {"com.vorlint.racer", "com.vorlint.trolleydash"};
+    const char* stems[] = {"racer", "trolleydash"};
+    struct Case {
+        bool savedSet, levelComplete;
+    } cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "saved set " << c.savedSet << ", level complete " << c.levelComplete);
+        StartAt(kPanelWorld);
+        const std::filesystem::path data = app->dataDir().str();
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            std::filesystem::copy_file(Sample(std::string(stems[i]) + "_L.jpg"), data / ("AD" + n + ".jpg"),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(Sample(std::string(stems[i]) + "_I.png"), data / ("AD" + n + "_I.png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        auto& saved = GameObject::Create("GameDataHandler").AddComponent<GameDataHandler>();
+        app->Frames(1);
+        saved.GameData->miniMoregames = c.savedSet ? games : std::vector<std::string>{};
+
+        GameObject* slider = UIHandler::instance->sliderMenuAd_Script.get();
+        ASSERT_NE(slider, nullptr);
+        auto* handler = slider->GetComponent<SliderMenuAdHandler>();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_FALSE(slider->activeInHierarchy()) << "the slider shows during the ride";
+        if (c.levelComplete)
+            UIHandler::instance->CallLevelCompleteBg();
+        else
+            UIHandler::instance->CallTryAgainBg();
+        app->Frames(3);
+        EXPECT_TRUE(handler->isActiveAndEnabled());
+        GameObject& icon = *handler->SliderMenuAdIcon.get();
+        EXPECT_EQ(icon.activeInHierarchy(), c.savedSet);
+        if (!c.savedSet) {
+            EXPECT_FALSE(handler->SliderMenuAd->activeSelf());
+            continue;
+        }
+        EXPECT_TRUE(icon.GetComponent<Image>()->sprite) << "the icon has no picture of its game";
+        icon.GetComponent<Button>()->Click();
+        app->Frames(3);
+        EXPECT_TRUE(handler->SliderMenuAd->activeInHierarchy());
+        auto* view = SliderView_Vorlint::Instance.get();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->items.size(), games.size());
+        EXPECT_EQ(view->ShowingItem, handler->iconIndex);
+        ButtonAt("MoreGamesCanvas/MoreGamesSlider/CloseButton").Click();
+        app->Frames(2);
+        EXPECT_FALSE(handler->SliderMenuAd->activeSelf());
+        EXPECT_TRUE(icon.activeSelf());
+    }
+}
+
+// The result cards (960 wide) fit across the screen in both orientations.
+TEST_F(PanelsTest, TheResultCardsFitAcrossAPortraitScreenToo) {
+    struct Case {
+        int width, height;
+        float canvasWidth;
+    } cases[] = {{1280, 720, 1280}, {720, 1280, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        Screen::width = c.width;
+        Screen::height = c.height;
+        StartAt(kPanelWorld);
+        UIHandler::instance->CallLevelCompleteBg();
+        app->Frames(2);
+        for (const char* name : {"LevelCanvas", "MoreGamesCanvas"}) {
+            GameObject* go = GameObject::Find(name);
+            ASSERT_NE(go, nullptr) << name;
+            Canvas* canvas = go->GetComponent<Canvas>();
+            ASSERT_NE(canvas, nullptr) << name;
+            EXPECT_FLOAT_EQ(canvas->canvasSize().x, c.canvasWidth) << name;
+        }
+    }
+    Screen::width = 1280;
+    Screen::height = 720;
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST_F(WorldRidesTest, EveryWorldRideEndsInLevelCompletePayingOnce) {
         EXPECT_EQ(static_cast<bool>(dashing[0]->RandomObj), true);
         EXPECT_EQ(static_cast<bool>(dashing[0]->RandomLocation), i == 1 || i == 5);
         const size_t panes = FindObjectsOfType<Break>().size();
-        if (i == 1) {
-            EXPECT_EQ(panes, 1u) << "City's glass billboard";
+        if (i == 1 || i == 4) {
+            EXPECT_EQ(panes, 1u) << "City's glass billboard, the Blender jar's front pane";
         }
         ASSERT_TRUE(app->RunUntil([&] { return Panel(&UIHandler::LevelComplete); }, 30.0))
             << "no level complete";
