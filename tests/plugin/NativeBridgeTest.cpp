@@ -111,7 +111,9 @@ TEST_F(NativeBridgeTest, BackKeyClosesTheTopPageOrFollowsTheExitFlow) {
         EXPECT_EQ(dialog.has_value(), c.dialog);
         EXPECT_EQ(Time::timeScale, c.dialog ? 0.0f : 1.0f);
         EXPECT_EQ(DesktopNativeLibrary::WebViewShown(), c.webView);
-        if (c.webView) EXPECT_EQ(DesktopNativeLibrary::WebViewAddress(), "http://maker/exit_landscape.html");
+        if (c.webView) {
+            EXPECT_EQ(DesktopNativeLibrary::WebViewAddress(), "http://maker/exit_landscape.html");
+        }
         if (dialog) {
             EXPECT_EQ(dialog->message, "Do you want to exit");
             EXPECT_EQ(dialog->title, Application::productName);
@@ -163,8 +165,12 @@ TEST_F(NativeBridgeTest, DialogAnswersAreRoutedByThePurposeShownLast) {
                           : !Application::openedURLs().empty() &&
                                 Application::openedURLs().back().rfind(c.opened, 0) == 0;
         EXPECT_TRUE(opened);
-        if (c.type == NativeDialogType::EXITPAGE && !c.quits) EXPECT_EQ(Time::timeScale, 1.0f);
-        if (c.type == NativeDialogType::RATEPOPUP) EXPECT_TRUE(GameDataHandler::Instance->GameData->isRated);
+        if (c.type == NativeDialogType::EXITPAGE && !c.quits) {
+            EXPECT_EQ(Time::timeScale, 1.0f);
+        }
+        if (c.type == NativeDialogType::RATEPOPUP) {
+            EXPECT_TRUE(GameDataHandler::Instance->GameData->isRated);
+        }
     }
 }
 

@@ -77,15 +77,17 @@ protected:
         app = std::make_unique<TestApp>();
         app->engine().AddSystem(&pump);
     }
-    // Until every request has been answered and its completion (run by the next frame's pump) has run,
-    // including the requests those completions make.
+    // Until every request has been answered and its completion has run, including the requests those
+    // completions make, some of them a frame or two later (a callback handed to the main-thread queue): quiet
+    // for several frames in a row.
     bool Idle() {
-        for (int i = 0; i < 20; ++i) {
+        int quiet = 0;
+        for (int frame = 0; frame < 20000 && quiet < 5; ++frame) {
             if (!FramesUntil([] { return !HttpClient::Default().HasRequestsInFlight(); })) return false;
             app->Frame();
-            if (!HttpClient::Default().HasRequestsInFlight()) return true;
+            quiet = HttpClient::Default().HasRequestsInFlight() ? 0 : quiet + 1;
         }
-        return false;
+        return quiet >= 5;
     }
     PlayGamesOverlay* Overlay() { return FindObjectOfType<PlayGamesOverlay>(true); }
     // Opens the leaderboard screen through the facade and returns its rows once filled.

@@ -27,7 +27,7 @@ std::shared_ptr<HttpRequest> HttpClient::Make(const std::string& url, const Http
     std::lock_guard<std::mutex> lock(issuedMutex_);
     std::erase_if(issued_, [](const std::weak_ptr<HttpRequest>& w) {
         auto r = w.lock();
-        return !r || r->isDone();
+        return !r || r->settled();
     });
     issued_.push_back(request);
     return request;
@@ -67,6 +67,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
         FailAtOnce(*request, kShutDown);  // no callback after shutdown
         return request;
     }
+    request->deliveryOwed_ = static_cast<bool>(onComplete);
     if (Network::IsOffline()) {
         FailAtOnce(*request, "offline");
         core_->QueueCompletion(request, std::move(onComplete));
@@ -75,6 +76,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
     request->onComplete_ = std::move(onComplete);
     if (!core_->Submit(request)) {
         request->onComplete_ = nullptr;
+        request->Settle();
         FailAtOnce(*request, kShutDown);
     }
     return request;
@@ -86,9 +88,11 @@ std::shared_ptr<HttpRequest> HttpClient::Download(const std::string& url, const 
     request->isDownload_ = true;
     request->destination_ = destinationPath;
     request->onDownloaded_ = std::move(callback);
+    request->deliveryOwed_ = static_cast<bool>(request->onDownloaded_);
     // Offline downloads are failed by the network thread too, so the callback always comes from there.
     if (!core_->Submit(request)) {
         request->onDownloaded_ = nullptr;
+        request->Settle();
         FailAtOnce(*request, kShutDown);
     }
     return request;

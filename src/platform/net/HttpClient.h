@@ -53,8 +53,8 @@ public:
     void Shutdown();
     bool isShutDown() const;
 
-    // True while a request made through this client (and still referenced) has not finished. The headless
-    // runner uses it to keep game time from outrunning the network.
+    // True while a request made through this client (and still referenced) has not finished, or its callback
+    // has not yet run. The headless runner uses it to keep game time from outrunning the network.
     bool HasRequestsInFlight();
 
 private:

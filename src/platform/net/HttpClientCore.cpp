@@ -104,11 +104,15 @@ void HttpClientCore::Wake() {
 }
 
 void HttpClientCore::QueueCompletion(std::shared_ptr<HttpRequest> request, HttpCompletion callback) {
-    if (!callback) return;
+    if (!callback) {
+        request->Settle();
+        return;
+    }
     std::lock_guard lock(mutex_);
     if (stopping_.load(std::memory_order_relaxed)) {
         // Never run after shutdown; destroyed later on the thread that shuts the client down.
         discarded_.push_back(std::move(callback));
+        request->Settle();
         return;
     }
     completions_.push_back({std::move(request), std::move(callback)});
@@ -131,7 +135,9 @@ void HttpClientCore::Pump() {
         } catch (...) {
             std::fprintf(stderr, "[net] completion of %s threw\n", completion.request->url.c_str());
         }
+        completion.request->Settle();
     }
+    for (auto& completion : batch) completion.request->Settle();  // those left by a shutdown are dropped
 }
 
 void HttpClientCore::BeginShutdown() {
@@ -141,6 +147,7 @@ void HttpClientCore::BeginShutdown() {
         stopping_.store(true, std::memory_order_release);
         dropped.swap(completions_);
     }
+    for (auto& completion : dropped) completion.request->Settle();
     Wake();
 }
 
@@ -398,14 +405,16 @@ void HttpClientCore::AbortAll() {
 
 void HttpClientCore::NotifyDownload(HttpRequest& request, bool ok, const std::string& error) {
     DownloadCompletion callback = std::move(request.onDownloaded_);
-    if (!callback || stopping()) return;
-    try {
-        callback(ok, error);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "[net] download callback of %s threw: %s\n", request.url.c_str(), e.what());
-    } catch (...) {
-        std::fprintf(stderr, "[net] download callback of %s threw\n", request.url.c_str());
+    if (callback && !stopping()) {
+        try {
+            callback(ok, error);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "[net] download callback of %s threw: %s\n", request.url.c_str(), e.what());
+        } catch (...) {
+            std::fprintf(stderr, "[net] download callback of %s threw\n", request.url.c_str());
+        }
     }
+    request.Settle();
 }
 
 void HttpClientCore::Remove(Transfer& transfer) {

@@ -27,6 +27,8 @@ void HttpRequest::Abort() {
     if (core) {
         core->QueueCompletion(shared_from_this(), std::move(callback));
         core->Wake();  // lets the network thread drop the transfer
+    } else {
+        Settle();
     }
 }
 

@@ -81,6 +81,11 @@ private:
     std::atomic<bool> claimed_{false};
     std::atomic<bool> abortRequested_{false};
     std::atomic<bool> done_{false};
+    // True from the start of a request with a callback until that callback has run or been dropped: a
+    // finished request whose callback is still on its way counts as in flight.
+    std::atomic<bool> deliveryOwed_{false};
+    void Settle() { deliveryOwed_.store(false, std::memory_order_release); }
+    bool settled() const { return isDone() && !deliveryOwed_.load(std::memory_order_acquire); }
 
     // Written by the claimant before done_ is published.
     HttpOutcome outcome_ = HttpOutcome::Pending;
