@@ -11,8 +11,8 @@ class PreferenceStore;
 // persistent data folder itself. A damaged file is kept aside and a fresh store started; a folder that
 // cannot be written (full, read-only) keeps the values in memory and writes them once it can. Both are
 // reported to StorageNotice for the player. A set is written to the store's log before it returns, so it
-// survives the game being killed; a background sync makes it safe against a power cut within
-// "PlayerPrefs.syncDelayMs" (50 ms) of the set. DurablePoint() (and the usual engine's Save()) returns after
+// survives the game being killed; a background sync, begun at most "PlayerPrefs.syncDelayMs" (50 ms) after
+// the set, makes it safe against a power cut. DurablePoint() (and the usual engine's Save()) returns after
 // that sync, for what a player would mind losing: a purchase, an unlock, a reward.
 class PlayerPrefs {
 public:

@@ -586,12 +586,29 @@ void PreferenceStore::SyncLoop() {
 
 void PreferenceStore::SyncRound(std::unique_lock<std::mutex>& lock) {
     const uint64_t target = committed_;
+    const bool urgent = syncUrgent_;
     syncDue_.reset();
     syncUrgent_ = false;
     lock.unlock();
+    // A durable point is waiting: one sync of the log keeps what it waits for, so it is let go before the
+    // checkpoint, which follows all the same.
+    const bool logSynced = urgent && OpenSyncDb() && SyncLog();
+    if (logSynced) {
+        lock.lock();
+        SyncSettled(target, true);
+        lock.unlock();
+    }
     bool emptied = false;
-    const bool ok = CheckpointAndSync(&emptied);
+    const bool checkpointed = CheckpointAndSync(&emptied);
     lock.lock();
+    if (!logSynced) SyncSettled(target, checkpointed);
+    if (!checkpointed || !emptied || stopping_) return;
+    lock.unlock();
+    RestartLog(target);
+    lock.lock();
+}
+
+void PreferenceStore::SyncSettled(uint64_t target, bool ok) {
     ++rounds_;
     lastRoundOk_ = ok;
     if (ok) {
@@ -608,30 +625,40 @@ void PreferenceStore::SyncRound(std::unique_lock<std::mutex>& lock) {
         if (!syncDue_ || *syncDue_ > retry) syncDue_ = retry;
     }
     syncDone_.notify_all();
-    if (!ok || !emptied || stopping_) return;
-    lock.unlock();
-    RestartLog(target);
-    lock.lock();
+}
+
+bool PreferenceStore::OpenSyncDb() {
+    if (syncDb_) return true;
+    bool ok = sqlite3_open_v2(path_.c_str(), &syncDb_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_extended_result_codes(syncDb_, 1);
+        // Never waits for another process's lock: this connection writes only while holding the writers'
+        // lock of this store (see RestartLog), and a checkpoint here never waits.
+        sqlite3_busy_timeout(syncDb_, 0);
+        sqlite3_wal_autocheckpoint(syncDb_, 0);
+        // NORMAL and FULL both sync the log before a checkpoint copies it and the file after. The read
+        // that follows opens the log, so that SyncLog can reach it.
+        ok = ExecSql(syncDb_, "PRAGMA synchronous=NORMAL", nullptr) &&
+             ExecSql(syncDb_, "PRAGMA user_version", nullptr);
+    }
+    if (!ok) {
+        sqlite3_close_v2(syncDb_);
+        syncDb_ = nullptr;
+    }
+    return ok;
+}
+
+bool PreferenceStore::SyncLog() {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(syncDb_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return false;
+    return log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
 }
 
 bool PreferenceStore::CheckpointAndSync(bool* emptied) {
     *emptied = false;
-    if (!syncDb_) {
-        if (sqlite3_open_v2(path_.c_str(), &syncDb_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(syncDb_);
-            syncDb_ = nullptr;
-            return false;
-        }
-        sqlite3_extended_result_codes(syncDb_, 1);
-        sqlite3_busy_timeout(syncDb_, 5000);
-        sqlite3_wal_autocheckpoint(syncDb_, 0);
-        // NORMAL and FULL both sync the log before a checkpoint copies it and the file after.
-        if (!ExecSql(syncDb_, "PRAGMA synchronous=NORMAL", nullptr)) {
-            sqlite3_close_v2(syncDb_);
-            syncDb_ = nullptr;
-            return false;
-        }
-    }
+    if (!OpenSyncDb()) return false;
     int logFrames = -1, copied = -1;
     int rc = sqlite3_wal_checkpoint_v2(syncDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     if (rc == SQLITE_OK && logFrames >= 0 && copied == logFrames) {
@@ -640,11 +667,7 @@ bool PreferenceStore::CheckpointAndSync(bool* emptied) {
     }
     // Frames left in the log (a reader in another process holds them, or the file could not grow): the
     // log itself is synced, which is what keeps them.
-    sqlite3_file* log = nullptr;
-    if (sqlite3_file_control(syncDb_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
-        !log->pMethods)
-        return false;
-    return log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+    return SyncLog();
 }
 
 // After a checkpoint has copied the whole log, the next commit starts the log over, and starting over

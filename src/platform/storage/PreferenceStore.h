@@ -31,9 +31,10 @@ struct PreferenceSyncOptions {
 // open and never touch the disk. A change (set or delete) updates that copy and is written to SQLite's
 // write-ahead log on the calling thread (WAL, synchronous=NORMAL): once it has returned true it survives
 // the process being killed, but it may still sit in the operating system's cache. A background thread,
-// started with a file-backed store, checkpoints the log and syncs it at most `syncDelay` after the first
-// change it has not synced yet, which makes that change safe against a power cut as well; DurablePoint()
-// asks for that sync at once and returns after it, for what a player would mind losing. A change does not
+// started with a file-backed store, begins to sync the log and checkpoint it at most `syncDelay` after the
+// first change it has not synced yet (and again a second later while syncs fail), which makes that change
+// safe against a power cut as well once the sync is done; DurablePoint() asks for that sync at once and
+// returns after it, for what a player would mind losing. A change does not
 // wait for the disk, except that one arriving while the background thread restarts the log (once per sync
 // that emptied it) waits for that restart's one header write and sync. Closing the store stops the thread
 // after a last sync. Values are typed: a key read as another kind gives the caller's default. Every
@@ -129,8 +130,14 @@ private:
     void SyncLoop();
     // One sync of everything written so far; called by the thread with `lock` (on mutex_) held.
     void SyncRound(std::unique_lock<std::mutex>& lock);
-    // Checkpoints the log on the thread's own connection and makes sure it is synced; `emptied` tells
-    // that every frame reached the database file.
+    // Records how a sync of the commits up to `target` went and wakes who waits; mutex_ held.
+    void SyncSettled(uint64_t target, bool ok);
+    // The thread's own connection, opened on first use.
+    bool OpenSyncDb();
+    // Syncs the log file itself, which keeps every commit written to it.
+    bool SyncLog();
+    // Checkpoints the log on the thread's connection and makes sure it is synced; `emptied` tells that
+    // every frame reached the database file.
     bool CheckpointAndSync(bool* emptied);
     // Starts the emptied log over from the thread, so that the next change does not pay for it.
     void RestartLog(uint64_t syncedUpTo);

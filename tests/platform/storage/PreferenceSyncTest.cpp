@@ -79,14 +79,16 @@ TEST(PreferenceSyncTest, AChangeIsSyncedWhenItsDelayHasPassedAndNotBefore) {
 
 TEST(PreferenceSyncTest, ADurablePointReturnsAfterTheSyncWithoutWaitingForTheDelay) {
     test::TempDir dir;
+    test::SyncCountingVfs vfs;
     auto store = PreferenceStore::Open(dir.path(), nullptr, ManualClock(milliseconds(3600 * 1000)));
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(store->DurablePoint()) << "nothing to sync";
     ASSERT_TRUE(store->SetInt("unlocked", 1));
     ASSERT_TRUE(store->DeleteKey("gone"));
+    const int logSyncsBefore = vfs.logSyncs();
     EXPECT_TRUE(store->DurablePoint());
     EXPECT_FALSE(store->hasUnsynced());
-    EXPECT_EQ(InDatabaseFile(dir.path(), "unlocked"), 1);
+    EXPECT_GT(vfs.logSyncs(), logSyncsBefore) << "the log was synced before it returned";
 }
 
 TEST(PreferenceSyncTest, TheSettingThreadNeverSyncsTheBackgroundThreadDoes) {
@@ -110,8 +112,8 @@ TEST(PreferenceSyncTest, TheSettingThreadNeverSyncsTheBackgroundThreadDoes) {
     EXPECT_TRUE(store->DurablePoint());
     EXPECT_EQ(test::SyncCountingVfs::syncsOnThisThread(), atOpen);
     EXPECT_GE(vfs.allSyncs() - backgroundBefore, 4) << "each sync round syncs the log";
-    EXPECT_EQ(InDatabaseFile(dir.path(), "cash"), 7);
     store.reset();
+    EXPECT_EQ(InDatabaseFile(dir.path(), "cash"), 7);
 }
 
 TEST(PreferenceSyncTest, AFrameHeldInTheLogByAReaderIsSyncedInTheLog) {
