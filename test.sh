@@ -36,11 +36,11 @@ done
 # uninstrumented; its own accesses are suppressed.
 dir="build/tsan"
 tools/build.sh "$dir" tsan qv_net_tests qv_plugin_tests qv_plugin_startup_tests qv_plugin_analytics_tests \
-  qv_promotion_tests qv_server_tests quorvanta-server \
+  qv_promotion_tests qv_server_tests quorvanta-server qv_storage_tests \
   quorvanta
 echo "[test] running the thread-crossing tests under ThreadSanitizer"
 if ! TSAN_OPTIONS="suppressions=$root/tests/server/tsan.supp halt_on_error=1 ${TSAN_OPTIONS:-}" \
-  "${wrap[@]}" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300 -L 'net|plugin|server'; then
+  "${wrap[@]}" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300 -L 'net|plugin|server|storage'; then
   status=1
 fi
 discard "$dir"

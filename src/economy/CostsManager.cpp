@@ -47,6 +47,7 @@ int CostsManager::GetAvaliableCash() {
 void CostsManager::AddCash(int TempCash) {
     // A plain int sum would wrap a large balance negative; the balance stops at the bound instead.
     PlayerPrefs::SetInt(CashKey, Saturate(std::int64_t{GetAvaliableCash()} + TempCash));
+    PlayerPrefs::DurablePoint();  // a reward or a purchase of cash must not be lost to a power cut
     if (CoinHastoUpdate.HasSubscribers()) CoinHastoUpdate.Invoke();
 }
 
@@ -82,6 +83,7 @@ void CostsManager::UnLockVehicle(const std::string& vehiclename) {
         }
     }
     PlayerPrefsX::SetStringArray(UnlocksKey, slots);
+    PlayerPrefs::DurablePoint();  // the unlock, and the cash paid for it, survive a power cut
 }
 
 std::vector<std::string> CostsManager::GetVlocks() {
@@ -110,4 +112,5 @@ void CostsManager::DecVideoCount(const std::string& vname) {
     int i = CatalogueIndex(vname);
     if (i >= 0) counts[i] = Saturate(std::int64_t{counts[i]} - 1);
     PlayerPrefsX::SetIntArray(VideosKey, counts);
+    PlayerPrefs::DurablePoint();  // a watched rewarded video counts even after a power cut
 }

@@ -165,6 +165,7 @@ int GameMain(const std::vector<std::string>& args) {
         return 0;
     }
     if (!o.dataDir.empty()) DataPath::SetPersistentDataPath(o.dataDir);
+    for (auto& [key, value] : o.settings) Settings::Override(key, value);
     // A folder that cannot be written does not stop the game: preferences stay in memory and the player
     // is told that progress is not being saved.
     if (!PlayerPrefs::Open(DataPath::persistentDataPath()))
@@ -172,7 +173,6 @@ int GameMain(const std::vector<std::string>& args) {
                      DataPath::persistentDataPath().c_str());
     if (o.seed) Random::InitState(*o.seed);
     // A portrait game (the setting) or --portrait opens a portrait screen.
-    for (auto& [key, value] : o.settings) Settings::Override(key, value);
     if ((o.portrait || Settings::GetBool("PluginManager.isPotraitGame")) && o.width > o.height)
         std::swap(o.width, o.height);
 

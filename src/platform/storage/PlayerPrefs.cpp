@@ -1,11 +1,13 @@
 #include "platform/storage/PlayerPrefs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Settings.h"
 #include "platform/storage/StorageNotice.h"
 
 namespace qv {
@@ -18,7 +20,10 @@ std::unique_ptr<PreferenceStore> gStore;
 std::unique_ptr<PreferenceStore> OpenOrVolatile(const std::string& folder) {
     std::string error;
     PreferenceStore::OpenResult result = PreferenceStore::OpenResult::Opened;
-    auto store = PreferenceStore::OpenOrRecover(folder, &result, &error);
+    PreferenceStore::Options options;
+    options.syncDelay = std::chrono::milliseconds(
+        Settings::GetInt("PlayerPrefs.syncDelayMs", static_cast<int>(options.syncDelay.count())));
+    auto store = PreferenceStore::OpenOrRecover(folder, &result, &error, options);
     if (result == PreferenceStore::OpenResult::Recovered) {
         std::fprintf(stderr, "[prefs] the preferences in %s were damaged (%s)\n", folder.c_str(),
                      error.c_str());
@@ -93,9 +98,13 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return Store().GetString(key, defaultValue);
 }
 
-bool PlayerPrefs::Save() {
+bool PlayerPrefs::DurablePoint() {
     std::lock_guard lock(gMutex);
-    return Store().Flush();
+    return Saved(Store().DurablePoint());
+}
+
+bool PlayerPrefs::Save() {
+    return DurablePoint();
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -79,13 +82,16 @@ bool KeepAside(const std::string& path, std::string* error) {
 
 }  // namespace
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& folder, std::string* error) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& folder, std::string* error,
+                                                       const Options& options) {
     int code = SQLITE_OK;
-    return OpenFile(folder, error, &code);
+    auto store = OpenFile(folder, error, &code);
+    if (store) store->StartSync(options);
+    return store;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenOrRecover(const std::string& folder, OpenResult* result,
-                                                                std::string* error) {
+                                                                std::string* error, const Options& options) {
     std::string reason;
     int code = SQLITE_OK;
     const std::string path = (std::filesystem::path(folder) / kFileName).string();
@@ -100,6 +106,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenOrRecover(const std::strin
     }
     if (store) {
         if (result) *result = OpenResult::Opened;
+        store->StartSync(options);
         return store;
     }
     if (IsDamage(code) && KeepAside(path, &reason)) {
@@ -108,6 +115,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenOrRecover(const std::strin
         if (store) {
             if (result) *result = OpenResult::Recovered;
             if (error) *error = reason;
+            store->StartSync(options);
             return store;
         }
         reason += "; " + again;
@@ -119,6 +127,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenOrRecover(const std::strin
     store->LoadReadOnly();
     if (result) *result = OpenResult::InMemory;
     if (error) *error = reason;
+    store->StartSync(options);
     return store;
 }
 
@@ -170,8 +179,9 @@ bool PreferenceStore::OpenDb(std::string* error, int* code) {
             return false;
         }
     }
-    // WAL: a commit appends to the log with write() before returning, so it outlives a killed process;
-    // FULL also syncs the log at every commit, which keeps returned sets across a power cut as well.
+    // WAL: a commit appends to the log with write() before returning, so it outlives a killed process.
+    // NORMAL leaves the syncing to checkpoints, which the background thread runs (never this connection:
+    // the automatic checkpoint is off), so a commit does not wait for the disk.
     std::string mode;
     {
         sqlite3_stmt* stmt = nullptr;
@@ -184,16 +194,17 @@ bool PreferenceStore::OpenDb(std::string* error, int* code) {
     }
     if (mode != "wal") return fail(ErrorText(db_, "journal_mode=WAL"));
     std::string text;
-    if (!ExecSql(db_, "PRAGMA synchronous=FULL", &text) || !ExecSql(db_,
-                                                                    "CREATE TABLE IF NOT EXISTS prefs ("
-                                                                    " key TEXT PRIMARY KEY NOT NULL,"
-                                                                    " kind INTEGER NOT NULL,"
-                                                                    " int_value INTEGER,"
-                                                                    " real_value REAL,"
-                                                                    " text_value TEXT)",
-                                                                    &text))
+    if (!ExecSql(db_, "PRAGMA synchronous=NORMAL", &text) || !ExecSql(db_,
+                                                                      "CREATE TABLE IF NOT EXISTS prefs ("
+                                                                      " key TEXT PRIMARY KEY NOT NULL,"
+                                                                      " kind INTEGER NOT NULL,"
+                                                                      " int_value INTEGER,"
+                                                                      " real_value REAL,"
+                                                                      " text_value TEXT)",
+                                                                      &text))
         return fail(text);
     if (!Prepare(&text)) return fail(text);
+    sqlite3_wal_autocheckpoint(db_, 0);
     return true;
 }
 
@@ -267,7 +278,13 @@ std::unique_ptr<PreferenceStore> PreferenceStore::CreateVolatile() {
 }
 
 PreferenceStore::~PreferenceStore() {
+    StopSync();
     CloseDb();
+}
+
+bool PreferenceStore::isVolatile() const {
+    std::lock_guard lock(dbMutex_);
+    return db_ == nullptr;
 }
 
 void PreferenceStore::CloseDb() {
@@ -367,61 +384,94 @@ bool PreferenceStore::Commit(const char* what) {
         if (!OpenDb(&error, &code)) return false;
         // Back in a writable folder: what is on disk now stays unless this run changed it, and every key
         // this run holds is written below.
+        std::lock_guard lock(mutex_);
         for (auto& [key, value] : values_) unsaved_.insert(key);
         failing_ = true;
     }
-    if (unsaved_.empty() && !clearUnsaved_) return true;
-    // One change is one statement in autocommit mode, committed when step returns; several (after a
-    // failure) go in one transaction.
-    bool single = unsaved_.size() == 1 && !clearUnsaved_;
-    if (!single && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // The changes to write, taken under the values' lock and written without it, so that reads never
+    // wait for the log.
+    bool clear = false;
+    std::vector<std::pair<std::string, std::optional<Value>>> changes;
+    {
+        std::lock_guard lock(mutex_);
+        if (unsaved_.empty() && !clearUnsaved_) return true;
+        clear = clearUnsaved_;
+        changes.reserve(unsaved_.size());
+        for (const auto& key : unsaved_) {
+            auto found = values_.find(key);
+            changes.emplace_back(key,
+                                 found != values_.end() ? std::optional<Value>(found->second) : std::nullopt);
+        }
+        unsaved_.clear();
+        clearUnsaved_ = false;
+    }
+    auto failed = [&] {
         if (!failing_) std::fprintf(stderr, "[prefs] %s not saved: %s\n", what, sqlite3_errmsg(db_));
         failing_ = true;
+        std::lock_guard lock(mutex_);
+        for (auto& change : changes) unsaved_.insert(std::move(change.first));
+        if (clear) clearUnsaved_ = true;
         return false;
-    }
-    bool ok = !clearUnsaved_ || Step(deleteAll_);
-    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it) {
-        auto found = values_.find(*it);
-        if (found != values_.end()) {
-            Bind(upsert_, *it, found->second);
+    };
+    // One change is one statement in autocommit mode, committed when step returns; several (after a
+    // failure) go in one transaction.
+    bool single = changes.size() == 1 && !clear;
+    if (!single && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed();
+    bool ok = !clear || Step(deleteAll_);
+    for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
+        if (it->second) {
+            Bind(upsert_, it->first, *it->second);
             ok = Step(upsert_);
         } else {
-            Bind(delete_, *it, {});
+            Bind(delete_, it->first, {});
             ok = Step(delete_);
         }
     }
     if (!single) ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        if (!failing_) std::fprintf(stderr, "[prefs] %s not saved: %s\n", what, sqlite3_errmsg(db_));
-        failing_ = true;
         if (!single && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+        return failed();
     }
     if (failing_) std::fprintf(stderr, "[prefs] %s written again\n", path_.c_str());
     failing_ = false;
-    unsaved_.clear();
-    clearUnsaved_ = false;
+    std::lock_guard lock(mutex_);
+    ++committed_;
+    // The first change since the last sync sets when the next one is due.
+    if (!syncDue_) {
+        syncDue_ = Now() + syncDelay_;
+        syncWake_.notify_one();
+    }
     return true;
 }
 
 bool PreferenceStore::SetInt(const std::string& key, int value) {
-    std::lock_guard lock(mutex_);
-    values_[key] = value;
-    unsaved_.insert(key);
+    {
+        std::lock_guard lock(mutex_);
+        values_[key] = value;
+        unsaved_.insert(key);
+    }
+    std::lock_guard db(dbMutex_);
     return Commit("set");
 }
 
 bool PreferenceStore::SetFloat(const std::string& key, float value) {
-    std::lock_guard lock(mutex_);
-    values_[key] = value;
-    unsaved_.insert(key);
+    {
+        std::lock_guard lock(mutex_);
+        values_[key] = value;
+        unsaved_.insert(key);
+    }
+    std::lock_guard db(dbMutex_);
     return Commit("set");
 }
 
 bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    std::lock_guard lock(mutex_);
-    values_[key] = value;
-    unsaved_.insert(key);
+    {
+        std::lock_guard lock(mutex_);
+        values_[key] = value;
+        unsaved_.insert(key);
+    }
+    std::lock_guard db(dbMutex_);
     return Commit("set");
 }
 
@@ -455,28 +505,219 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 }
 
 bool PreferenceStore::DeleteKey(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    values_.erase(key);
-    unsaved_.insert(key);
+    {
+        std::lock_guard lock(mutex_);
+        values_.erase(key);
+        unsaved_.insert(key);
+    }
+    std::lock_guard db(dbMutex_);
     return Commit("delete");
 }
 
 bool PreferenceStore::DeleteAll() {
-    std::lock_guard lock(mutex_);
-    values_.clear();
-    unsaved_.clear();
-    clearUnsaved_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        values_.clear();
+        unsaved_.clear();
+        clearUnsaved_ = true;
+    }
+    std::lock_guard db(dbMutex_);
     return Commit("delete all");
 }
 
 bool PreferenceStore::Flush() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard db(dbMutex_);
     return Commit("flush");
 }
 
 bool PreferenceStore::hasUnsaved() const {
     std::lock_guard lock(mutex_);
     return !unsaved_.empty() || clearUnsaved_;
+}
+
+// ---- The background sync ----
+
+void PreferenceStore::StartSync(const Options& options) {
+    if (folder_.empty()) return;
+    syncDelay_ = std::max(options.syncDelay, std::chrono::milliseconds(0));
+    manualClock_ = options.manualClock;
+    syncThread_ = std::thread([this] { SyncLoop(); });
+}
+
+void PreferenceStore::StopSync() {
+    if (!syncThread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    syncWake_.notify_all();
+    syncThread_.join();
+}
+
+PreferenceStore::Clock::time_point PreferenceStore::Now() const {
+    return manualClock_ ? manualNow_ : Clock::now();
+}
+
+void PreferenceStore::SyncLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const bool pending = committed_ > synced_;
+        if (stopping_) {
+            if (pending) SyncRound(lock);  // the last sync, tried once
+            break;
+        }
+        if (pending && (syncUrgent_ || !syncDue_ || Now() >= *syncDue_)) {
+            SyncRound(lock);
+            continue;
+        }
+        // Nothing due: tell a clock step that it has been seen, then wait for the next change or request
+        // (or, on the steady clock, for the due time).
+        clockStepsSeen_ = clockSteps_;
+        syncDone_.notify_all();
+        if (pending && !manualClock_)
+            syncWake_.wait_until(lock, *syncDue_);
+        else
+            syncWake_.wait(lock);
+    }
+    lock.unlock();
+    sqlite3_close_v2(syncDb_);
+    syncDb_ = nullptr;
+}
+
+void PreferenceStore::SyncRound(std::unique_lock<std::mutex>& lock) {
+    const uint64_t target = committed_;
+    const bool urgent = syncUrgent_;
+    syncDue_.reset();
+    syncUrgent_ = false;
+    lock.unlock();
+    // A durable point is waiting: one sync of the log keeps what it waits for, so it is let go before the
+    // checkpoint, which follows all the same.
+    const bool logSynced = urgent && OpenSyncDb() && SyncLog();
+    if (logSynced) {
+        lock.lock();
+        SyncSettled(target, true);
+        lock.unlock();
+    }
+    bool emptied = false;
+    const bool checkpointed = CheckpointAndSync(&emptied);
+    lock.lock();
+    if (!logSynced) SyncSettled(target, checkpointed);
+    if (!checkpointed || !emptied || stopping_) return;
+    lock.unlock();
+    RestartLog(target);
+    lock.lock();
+}
+
+void PreferenceStore::SyncSettled(uint64_t target, bool ok) {
+    ++rounds_;
+    lastRoundOk_ = ok;
+    if (ok) {
+        synced_ = std::max(synced_, target);
+        if (syncFailing_) std::fprintf(stderr, "[prefs] %s synced again\n", path_.c_str());
+        syncFailing_ = false;
+    } else {
+        if (!syncFailing_)
+            std::fprintf(stderr, "[prefs] cannot sync %s: %s\n", path_.c_str(),
+                         syncDb_ ? sqlite3_errmsg(syncDb_) : "cannot open it");
+        syncFailing_ = true;
+        // Tried again after a pause (a durable point asks at once).
+        auto retry = Now() + std::max(syncDelay_, std::chrono::milliseconds(1000));
+        if (!syncDue_ || *syncDue_ > retry) syncDue_ = retry;
+    }
+    syncDone_.notify_all();
+}
+
+bool PreferenceStore::OpenSyncDb() {
+    if (syncDb_) return true;
+    bool ok = sqlite3_open_v2(path_.c_str(), &syncDb_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_extended_result_codes(syncDb_, 1);
+        // Never waits for another process's lock: this connection writes only while holding the writers'
+        // lock of this store (see RestartLog), and a checkpoint here never waits.
+        sqlite3_busy_timeout(syncDb_, 0);
+        sqlite3_wal_autocheckpoint(syncDb_, 0);
+        // NORMAL and FULL both sync the log before a checkpoint copies it and the file after. The read
+        // that follows opens the log, so that SyncLog can reach it.
+        ok = ExecSql(syncDb_, "PRAGMA synchronous=NORMAL", nullptr) &&
+             ExecSql(syncDb_, "PRAGMA user_version", nullptr);
+    }
+    if (!ok) {
+        sqlite3_close_v2(syncDb_);
+        syncDb_ = nullptr;
+    }
+    return ok;
+}
+
+bool PreferenceStore::SyncLog() {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(syncDb_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return false;
+    return log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+}
+
+bool PreferenceStore::CheckpointAndSync(bool* emptied) {
+    *emptied = false;
+    if (!OpenSyncDb()) return false;
+    int logFrames = -1, copied = -1;
+    int rc = sqlite3_wal_checkpoint_v2(syncDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_OK && logFrames >= 0 && copied == logFrames) {
+        *emptied = logFrames > 0;
+        return true;
+    }
+    // Frames left in the log (a reader in another process holds them, or the file could not grow): the
+    // log itself is synced, which is what keeps them.
+    return SyncLog();
+}
+
+// After a checkpoint has copied the whole log, the next commit starts the log over, and starting over
+// writes and syncs the log's header. Done here, by rewriting the database header's user version with its
+// own value, so that a change made later appends without waiting for the disk. The writers' lock keeps
+// changes out meanwhile; nothing is done when one came in since the sync.
+void PreferenceStore::RestartLog(uint64_t syncedUpTo) {
+    std::lock_guard db(dbMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (committed_ != syncedUpTo || stopping_) return;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(syncDb_, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (version < 0) return;
+    ExecSql(syncDb_, ("PRAGMA user_version=" + std::to_string(version)).c_str(), nullptr);
+}
+
+bool PreferenceStore::DurablePoint() {
+    {
+        std::lock_guard db(dbMutex_);
+        if (!Commit("durable point")) return false;
+    }
+    std::unique_lock lock(mutex_);
+    const uint64_t target = committed_;
+    if (synced_ >= target) return true;
+    if (!syncThread_.joinable()) return false;
+    const uint64_t roundsBefore = rounds_;
+    syncUrgent_ = true;
+    syncWake_.notify_one();
+    syncDone_.wait(lock, [&] { return synced_ >= target || (rounds_ > roundsBefore && !lastRoundOk_); });
+    return synced_ >= target;
+}
+
+bool PreferenceStore::hasUnsynced() const {
+    std::lock_guard lock(mutex_);
+    return committed_ > synced_;
+}
+
+void PreferenceStore::AdvanceClock(std::chrono::milliseconds by) {
+    std::unique_lock lock(mutex_);
+    if (!manualClock_ || !syncThread_.joinable()) return;
+    manualNow_ += by;
+    const uint64_t step = ++clockSteps_;
+    syncWake_.notify_one();
+    syncDone_.wait(lock, [&] { return clockStepsSeen_ >= step; });
 }
 
 }  // namespace qv
