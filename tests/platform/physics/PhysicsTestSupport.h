@@ -23,7 +23,9 @@ struct ContactRecorder : Component {
 
     void Record(const std::string& kind, Collider& c, const Collision* col = nullptr) {
         Rigidbody* b = c.attachedRigidbody();
-        Entry e{kind, c.gameObject().name, c.gameObject().tag, c.root().name, b ? b->gameObject().name : ""};
+        Entry e{
+            kind, c.gameObject().name, c.gameObject().tag, c.root().name, b ? b->gameObject().name : "", {},
+            {}};
         if (col) {
             e.relativeVelocity = col->relativeVelocity;
             e.contacts = col->contacts;
