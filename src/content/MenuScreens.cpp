@@ -169,7 +169,7 @@ GameObject& Settings(GameObject& parent, GameObject* languageBoard) {
         languageRow = {&languageLabel.gameObject(), &choose.gameObject()};
     }
     // With the language row the buttons below sit a little closer.
-    const float top = languageBoard ? 65.0f : 125.0f, step = languageBoard ? 80.0f : 90.0f;
+    const float top = languageBoard ? 60.0f : 125.0f, step = languageBoard ? 82.0f : 90.0f;
     const Vector2 rowSize{460, languageBoard ? 70.0f : 76.0f};
     auto rowAt = [&](int i) { return Vector2{0, top - step * static_cast<float>(i)}; };
 
@@ -347,6 +347,20 @@ GameObject& FirstBonusPopup(GameObject& parent) {
 }
 
 namespace {
+// The label of a language board button: always the name its language calls itself, whatever the chosen
+// language (a name, not a text to translate).
+class LanguageNameLabel : public Localization::Observer {
+public:
+    int index = 0;
+    void OnLanguageChanged(const std::string&) override {
+        const auto& languages = Localization::TextReader::allLanguages;
+        if (index < 0 || index >= static_cast<int>(languages.size())) return;
+        std::string name = languages[static_cast<size_t>(index)].ValueOfKey(T.languageName);
+        if (auto* text = GetComponent<Text>())
+            text->text = name.empty() ? languages[static_cast<size_t>(index)].name : name;
+    }
+};
+
 // A rounded tile for the language board's buttons: filled, with a ring of a darker shade.
 std::shared_ptr<Sprite> Tile(Color fill, Color ring) {
     constexpr int size = 64;
@@ -407,6 +421,7 @@ GameObject& LanguageBoard(GameObject& parent) {
         label.resizeTextForBestFit = true;
         label.resizeTextMaxSize = label.fontSize;
         label.resizeTextMinSize = 14;
+        label.gameObject().AddComponent<LanguageNameLabel>().index = i;
         b.GetComponent<Image>()->sprite = selection.normaltx;
         b.GetComponent<Image>()->type = Image::Type::Sliced;
         Ref<LanguageSelection> self(selection);

@@ -178,6 +178,7 @@ Bubble BuildBubble(GameObject& parent, const std::string& name, Vector3 at, Vect
     text.fontSize = 40;
     text.characterSize = 0.06f;
     text.color = Color::FromRGBA8(30, 36, 58);
+    label.AddComponent<FitText3D>().maxWidth = size.x - 0.3f;
     return {&plane, &text};
 }
 
@@ -231,6 +232,7 @@ Prefab SalesPersonPrefab() {
             text.fontSize = 40;
             text.characterSize = 0.06f;
             text.color = Color::FromRGBA8(30, 36, 58);
+            label.AddComponent<FitText3D>().maxWidth = 4.3f;
             obj.SetActive(false);
             talk.SalesGirlsTextsInAllLanguages[t.prepared] = &obj;
         }
@@ -282,6 +284,7 @@ DailyBonus& BuildDailyBonus(Scene& scene, GameObject& controls, GameObject& home
     signText.characterSize = 0.05f;
     signText.fontStyle = FontStyle::Bold;
     signText.color = Color::FromRGBA8(255, 206, 84);
+    sign.AddComponent<FitText3D>().maxWidth = 2.4f;
     GameObject& sign2 = GameObject::Create("DailyBonusPlaneObj2", &frame.transform());
     sign2.transform().SetLocalPosition({0, 0.25f, -0.01f});
     Text3D& sign2Text = sign2.AddComponent<Text3D>();
@@ -290,6 +293,7 @@ DailyBonus& BuildDailyBonus(Scene& scene, GameObject& controls, GameObject& home
     sign2Text.characterSize = 0.05f;
     sign2Text.fontStyle = FontStyle::Bold;
     sign2Text.color = Color::FromRGBA8(255, 206, 84);
+    sign2.AddComponent<FitText3D>().maxWidth = 2.4f;
     sign2.SetActive(false);
     Localization::Localize(signText);
     Localization::Localize(sign2Text);

@@ -41,7 +41,8 @@ bool HasKey(const std::string& key) {
 
 void LocalizeTree(GameObject& root) {
     for (Text* text : root.GetComponentsInChildren<Text>(true)) {
-        if (text->text.empty() || !HasKey(text->text)) continue;
+        // A text that has an observer already is left to it.
+        if (text->text.empty() || text->GetComponent<Observer>() || !HasKey(text->text)) continue;
         Localize(*text);
         // A text longer than the English one shrinks to fit its box rather than spilling out of it.
         if (!text->resizeTextForBestFit) {

@@ -23,8 +23,8 @@ UITextObserver* Localize(Text& text);
 UITextObserver* Localize(Button& button);
 // Every text under `root` (inactive ones included) whose content is a key of the table follows the
 // language and shrinks, when it must, to fit its box (down to half its size); the others (names,
-// numbers, symbols) keep their content. For screen builders that write their texts in English and hand
-// the finished screen over.
+// numbers, symbols) and those that have an observer already keep their content. For screen builders that
+// write their texts in English and hand the finished screen over.
 void LocalizeTree(GameObject& root);
 // Whether the table holds `key`.
 bool HasKey(const std::string& key);
