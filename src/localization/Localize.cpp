@@ -48,7 +48,7 @@ void LocalizeTree(GameObject& root) {
         if (!text->resizeTextForBestFit) {
             text->resizeTextForBestFit = true;
             text->resizeTextMaxSize = text->fontSize;
-            text->resizeTextMinSize = std::max(12, text->fontSize / 2);
+            text->resizeTextMinSize = std::max(12, text->fontSize * 2 / 5);
         }
     }
 }

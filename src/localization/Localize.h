@@ -22,7 +22,7 @@ UITextObserver* Localize(Text& text);
 // The same for the label of a button made by the UI builders.
 UITextObserver* Localize(Button& button);
 // Every text under `root` (inactive ones included) whose content is a key of the table follows the
-// language and shrinks, when it must, to fit its box (down to half its size); the others (names,
+// language and shrinks, when it must, to fit its box (down to two fifths of its size); the others (names,
 // numbers, symbols) and those that have an observer already keep their content. For screen builders that
 // write their texts in English and hand the finished screen over.
 void LocalizeTree(GameObject& root);
