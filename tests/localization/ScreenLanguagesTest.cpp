@@ -19,13 +19,20 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/services/android/DesktopNativeLibrary.h"
+#include "platform/services/android/EngineMessages.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Text3D.h"
 #include "platform/ui/TextRasterizer.h"
+#include "plugin/core/LanguageSeam.h"
+#include "plugin/core/PluginManager.h"
+#include "showroom/DailyBonus.h"
 #include "showroom/ThirdPersonController.h"
+#include "showroom/TypedText.h"
 
 namespace qv {
 namespace {
@@ -215,6 +222,65 @@ TEST_F(ScreenLanguagesTest, EveryScreenShowsItsTextsInEachLanguageAndWithinTheir
     std::string all;
     for (const auto& f : findings) all += f + "\n";
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all;
+}
+
+TEST_F(ScreenLanguagesTest, DialogsToastsAndSpeechSpeakTheChosenLanguage) {
+    using android::DesktopNativeLibrary;
+    DesktopNativeLibrary::Reset();
+    DesktopNativeLibrary::Register();
+    PlayerPrefs::SetInt("FirstBonus", 1);
+    PlayerPrefs::SetInt("LanguageIndex", 0);
+    Load("Start");
+    ASSERT_TRUE(app.RunUntil([] { return SceneManager::GetActiveScene().name() == "menu"; }, 60));
+    auto frames = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            app.Frame();
+            android::EngineMessages::DeliverPending();
+        }
+    };
+    struct Case {
+        int language;
+        const char* cash;  // the 500 cash toast
+        const char* rose;  // Rose's second line, as typed
+    };
+    const Case cases[] = {
+        {0, "500 Cash Added Successfully", "Hey Max go collect your \n daily bonus to start the game."},
+        {1, "Argent ajouté : 500", "Hé Max, prends ton bonus\ndu jour pour commencer."},
+        {10, "تمت إضافة 500 من المال", "يا ماكس، خذ مكافأتك\nاليومية لتبدأ اللعبة."},
+        {11, "500 のお金を獲得しました", "ねえマックス、\nデイリーボーナスを取って始めよう。"},
+    };
+    DailyBonus talk;
+    for (const Case& c : cases) {
+        const auto& language = TextReader::allLanguages[static_cast<size_t>(c.language)];
+        SCOPED_TRACE(language.name);
+        LanguageHandler::SetLanguageByPosition(c.language);
+        // The back key in the menu offers the native exit dialog, in the player's language.
+        Input::InjectKey(KeyCode::Escape, true);
+        frames(1);
+        Input::InjectKey(KeyCode::Escape, false);
+        frames(1);
+        auto dialog = DesktopNativeLibrary::OpenDialog();
+        ASSERT_TRUE(dialog.has_value());
+        EXPECT_EQ(dialog->message, language.ValueOfKey("Do you want to exit"));
+        EXPECT_EQ(dialog->yes, language.ValueOfKey("Yes"));
+        EXPECT_EQ(dialog->no, language.ValueOfKey("No"));
+        ASSERT_TRUE(DesktopNativeLibrary::AnswerDialog(false));
+        frames(2);
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu");
+        // The promo-code form the settings open.
+        PluginManager::Instance->ShowPromoPage("Enter PromoCode", "Apply", "Cancel");
+        dialog = DesktopNativeLibrary::OpenDialog();
+        ASSERT_TRUE(dialog.has_value());
+        EXPECT_TRUE(dialog->promo);
+        EXPECT_EQ(dialog->message, language.ValueOfKey("Enter PromoCode"));
+        EXPECT_EQ(dialog->yes, language.ValueOfKey("Apply"));
+        ASSERT_TRUE(DesktopNativeLibrary::AnswerDialog(false));
+        frames(2);
+        // A cash reward's toast and Rose's typed line; a text the table lacks stays as it is.
+        EXPECT_EQ(CashAddedText(500), c.cash);
+        EXPECT_EQ(SpokenLine(talk.BonusConv[2]), c.rose);
+        EXPECT_EQ(LanguageSeam::TextOrSame("Toilet"), "Toilet");
+    }
 }
 
 }  // namespace
