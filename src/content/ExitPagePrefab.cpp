@@ -1,5 +1,6 @@
 #include "content/ExitPagePrefab.h"
 
+#include "localization/Localize.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -22,8 +23,11 @@ ExitGamePage& BuildExitGamePage(GameObject& canvasRoot) {
     // The advertised game: its picture when it has loaded, else its colours and the product line.
     Image& picture = UI::CreateImage(card.gameObject(), "ExitTexture", Color::FromRGBA8(52, 108, 170),
                                      {0, 20}, {800, 360}, UI::RoundedSprite());
-    UI::CreateText(picture.gameObject(), "Caption", "More games by " + Application::companyName, 40,
-                   Color::white(), TextAnchor::MiddleCenter, {0, 0}, {760, 80});
+    UI::CreateText(picture.gameObject(), "Caption", "More Games", 44, Color::white(),
+                   TextAnchor::MiddleCenter, {0, 22}, {760, 64})
+        .fontStyle = FontStyle::Bold;
+    UI::CreateText(picture.gameObject(), "Company", Application::companyName, 30, Color::white(),
+                   TextAnchor::MiddleCenter, {0, -36}, {760, 48});
     Button& install = UI::CreateButton(card.gameObject(), "InstallButton", "Install", {0, -230}, {240, 80},
                                        Color::FromRGBA8(255, 206, 84));
     Button& stay = UI::CreateButton(card.gameObject(), "StayButton", "No", {-290, -230}, {220, 80});
@@ -44,6 +48,8 @@ ExitGamePage& BuildExitGamePage(GameObject& canvasRoot) {
     quit.onClick += [self] {
         if (auto* p = self.get()) p->onExitPage();
     };
+    // The page's texts follow the chosen language (the company's name stays).
+    Localization::LocalizeTree(page);
     page.SetActive(false);
     return exit;
 }

@@ -4,6 +4,7 @@
 #include "content/MenuScreens.h"
 #include "content/PromotionPrefabs.h"
 #include "content/ScreenStyle.h"
+#include "localization/Localize.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -147,7 +148,10 @@ void BuildMenuScene(Scene& scene) {
     saveDate.Loading = &loading.gameObject();
 
     // The screens over the menu.
-    GameObject& settingsBg = MenuScreens::Settings(root);
+    // The language board opens from the menu's language button and from the settings; it sits over both.
+    GameObject& languageBoard = MenuScreens::LanguageBoard(root);
+    MenuScreens::LanguageButton(language, languageBoard, {}, {250, 70});
+    GameObject& settingsBg = MenuScreens::Settings(root, &languageBoard);
     GameObject& storeBg = MenuScreens::Store(root);
     GameObject& rateObj = MenuScreens::RatePanel(root);
     GameObject& firstBonus = MenuScreens::FirstBonusPopup(root);
@@ -166,6 +170,11 @@ void BuildMenuScene(Scene& scene) {
 
     // Cross-promotion: the menu house ad, the more-games icon and slider, the video house-ad box.
     AddPromotionToMenu(scene);
+    languageBoard.transform().SetAsLastSibling();
+
+    // Every text of the menu follows the chosen language.
+    Localization::EnsureLanguageObjects(scene);
+    for (GameObject* top : scene.GetRootGameObjects()) Localization::LocalizeTree(*top);
 }
 
 SceneRegistration menu("menu", 1, BuildMenuScene);

@@ -1,11 +1,19 @@
 #include "content/MenuScreens.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "content/ScreenStyle.h"
+#include "localization/LanguageSelection.h"
+#include "localization/Localize.h"
+#include "localization/TextReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -31,9 +39,12 @@ struct ScreenTexts {
     const char* privacy = "Privacy Policy";
     const char* promoCode = "Promo Code";
     const char* rateShare = "Rate & Share";
-    const char* creditsBody =
-        "A Vorlint game\n\nDesign, code, sound and art\nby the Quorvanta team\n\n"
-        "Fonts: DejaVu\nVoices: eSpeak NG";
+    const char* creditsMaker = "A Vorlint game";
+    const char* creditsTeam = "Design, code, sound and art by the Quorvanta team";
+    const char* fonts = "Fonts";
+    const char* fontNames = "DejaVu, Noto";
+    const char* voices = "Voices";
+    const char* voiceNames = "eSpeak NG";
     const char* close = "Close";
     const char* store = "Store";
     const char* balance = "Your balance";
@@ -59,6 +70,9 @@ struct ScreenTexts {
     const char* rateButton = "Rate";
     const char* thankYou = "Thank You";
     const char* later = "Later";
+    const char* language = "Language";
+    // The key whose text in each language is that language's own name.
+    const char* languageName = "English";
 } const T;
 
 GameObject& PanelOf(Image& card) {
@@ -131,37 +145,48 @@ void MenuCharacters(GameObject& parent) {
               &MenuCharaExpr::Huhuhu);
 }
 
-GameObject& Settings(GameObject& parent) {
+GameObject& Settings(GameObject& parent, GameObject* languageBoard) {
     const Vector2 size{620, 710};
     Image& card = S::PopupCard(parent, "SettingsBg", size);
     GameObject& panel = PanelOf(card);
     auto& h = panel.AddComponent<SettingsHandler>();
     h.PrivacyPolicyURL = qv::Settings::GetString("SettingsHandler.PrivacyPolicyURL");
     Text& title = S::Title(card.gameObject(), "Title", T.settings, {0, 300}, {500, 70}, 48);
-    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 215}, {240, 60}, 34, S::Ink,
+    Text& soundLabel = S::Body(card.gameObject(), "SoundLabel", T.sound, {-110, 225}, {240, 60}, 34, S::Ink,
                                TextAnchor::MiddleLeft);
-    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 215}, {120, 80}, S::Good);
-    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 215}, {120, 80},
+    Button& on = S::IconButton(card.gameObject(), "VolumeOn", "", "sound_on", {170, 225}, {120, 76}, S::Good);
+    Button& off = S::IconButton(card.gameObject(), "VolumeOff", "", "sound_off", {170, 225}, {120, 76},
                                 Color::FromRGBA8(170, 170, 180));
     on.onClick += [&h] { h.OnVolumeOnClick(); };
     off.onClick += [&h] { h.OnMuteButtonClick(); };
     h.VolumeOn = &on.gameObject();
     h.VolumeOff = &off.gameObject();
+    std::vector<GameObject*> languageRow;
+    if (languageBoard) {
+        Text& languageLabel = S::Body(card.gameObject(), "LanguageLabel", T.language, {-110, 145}, {240, 60},
+                                      34, S::Ink, TextAnchor::MiddleLeft);
+        Button& choose = LanguageButton(card.gameObject(), *languageBoard, {120, 145}, {220, 70});
+        languageRow = {&languageLabel.gameObject(), &choose.gameObject()};
+    }
+    // With the language row the buttons below sit a little closer.
+    const float top = languageBoard ? 60.0f : 125.0f, step = languageBoard ? 82.0f : 90.0f;
+    const Vector2 rowSize{460, languageBoard ? 70.0f : 76.0f};
+    auto rowAt = [&](int i) { return Vector2{0, top - step * static_cast<float>(i)}; };
 
-    Button& credits = S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", {0, 125},
-                                    {460, 76}, S::Secondary);
-    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", {0, 35},
-                                 {460, 76}, S::Secondary);
-    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", {0, -55},
-                                    {460, 76}, S::Secondary);
+    Button& credits =
+        S::IconButton(card.gameObject(), "CreditsButton", T.credits, "info", rowAt(0), rowSize, S::Secondary);
+    Button& more = S::IconButton(card.gameObject(), "MoreGamesButton", T.moreGames, "games", rowAt(1),
+                                 rowSize, S::Secondary);
+    Button& privacy = S::IconButton(card.gameObject(), "PrivacyButton", T.privacy, "shield", rowAt(2),
+                                    rowSize, S::Secondary);
     // The maker's promo-code form (a native dialog with a text field); its answer pays the configured coins.
-    Button& promo = S::IconButton(card.gameObject(), "PromoCodeButton", T.promoCode, "gift", {0, -145},
-                                  {460, 76}, S::Secondary);
+    Button& promo = S::IconButton(card.gameObject(), "PromoCodeButton", T.promoCode, "gift", rowAt(3),
+                                  rowSize, S::Secondary);
     promo.onClick += [] {
         if (auto* pm = PluginManager::Instance.get()) pm->ShowPromoPage("Enter PromoCode", "Apply", "Cancel");
     };
-    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", {0, -235},
-                                      {460, 76}, S::Reward);
+    Button& rateShare = S::IconButton(card.gameObject(), "RateShareButton", T.rateShare, "share", rowAt(4),
+                                      rowSize, S::Reward);
     credits.onClick += [&h] { h.OnCreditsClick(); };
     more.onClick += [&h] { h.MoreGamesClick(); };
     privacy.onClick += [&h] { h.OnPromoCodeClick(); };
@@ -169,6 +194,7 @@ GameObject& Settings(GameObject& parent) {
     close.onClick += [&h] { h.HomeClick(); };
     h.anims = {&card.gameObject(), &title.gameObject(),   &soundLabel.gameObject(), &credits.gameObject(),
                &more.gameObject(), &privacy.gameObject(), &promo.gameObject(),      &rateShare.gameObject()};
+    h.anims.insert(h.anims.end(), languageRow.begin(), languageRow.end());
 
     GameObject& rns = RateNSharePanel(panel);
     rateShare.onClick += [&rns] { rns.SetActive(true); };
@@ -178,11 +204,23 @@ GameObject& Settings(GameObject& parent) {
     GameObject& cpanel = PanelOf(ccard);
     auto& c = cpanel.AddComponent<Credits>();
     Text& ctitle = S::Title(ccard.gameObject(), "Title", T.credits, {0, 200}, {440, 70}, 46);
-    Text& cbody = S::Body(ccard.gameObject(), "Body", T.creditsBody, {0, -10}, {480, 320}, 28);
+    // The credits: the maker, the team, then the fonts and voices by their names.
+    RectTransform& cbodyRect = UI::CreateRect(ccard.gameObject(), "Body", {0, -10}, {480, 320});
+    GameObject& cbody = cbodyRect.gameObject();
+    S::Title(cbody, "Maker", T.creditsMaker, {0, 125}, {480, 50}, 32);
+    S::Body(cbody, "Team", T.creditsTeam, {0, 55}, {480, 80}, 26);
+    const char* rows[][2] = {{T.fonts, T.fontNames}, {T.voices, T.voiceNames}};
+    for (int i = 0; i < 2; ++i) {
+        const float y = -30.0f - 55.0f * static_cast<float>(i);
+        S::Body(cbody, std::string(rows[i][0]) + "Label", rows[i][0], {-120, y}, {220, 46}, 26, S::Ink,
+                TextAnchor::MiddleRight);
+        S::Body(cbody, std::string(rows[i][0]) + "Names", rows[i][1], {125, y}, {230, 46}, 26, S::Ink,
+                TextAnchor::MiddleLeft);
+    }
     Button& cclose = S::IconButton(ccard.gameObject(), "CloseButton", T.close, "close", {0, -205}, {220, 72},
                                    S::Secondary);
     cclose.onClick += [&c] { c.OnCloseClick(); };
-    c.anims = {&ccard.gameObject(), &ctitle.gameObject(), &cbody.gameObject(), &cclose.gameObject()};
+    c.anims = {&ccard.gameObject(), &ctitle.gameObject(), &cbody, &cclose.gameObject()};
     h.CreditsBg = &cpanel;
     cpanel.SetActive(false);
 
@@ -306,6 +344,107 @@ GameObject& FirstBonusPopup(GameObject& parent) {
     if (gift) f.anims.insert(f.anims.begin() + 2, &gift->gameObject());
     panel.SetActive(false);
     return panel;
+}
+
+namespace {
+// The label of a language board button: always the name its language calls itself, whatever the chosen
+// language (a name, not a text to translate).
+class LanguageNameLabel : public Localization::Observer {
+public:
+    int index = 0;
+    void OnLanguageChanged(const std::string&) override {
+        const auto& languages = Localization::TextReader::allLanguages;
+        if (index < 0 || index >= static_cast<int>(languages.size())) return;
+        std::string name = languages[static_cast<size_t>(index)].ValueOfKey(T.languageName);
+        if (auto* text = GetComponent<Text>())
+            text->text = name.empty() ? languages[static_cast<size_t>(index)].name : name;
+    }
+};
+
+// A rounded tile for the language board's buttons: filled, with a ring of a darker shade.
+std::shared_ptr<Sprite> Tile(Color fill, Color ring) {
+    constexpr int size = 64;
+    constexpr float radius = 14, ringWidth = 4;
+    auto tex = std::make_shared<Texture>(size, size, Color(1, 1, 1, 0));
+    tex->mipmaps = false;
+    tex->wrapMode = TextureWrapMode::Clamp;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float cx = std::clamp(px, radius, size - radius),
+                        cy = std::clamp(py, radius, size - radius);
+            const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+            const float edge = std::min({px, py, size - px, size - py});
+            const bool onRing = d > radius - ringWidth || (edge < ringWidth && d <= 0);
+            Color c = onRing ? ring : fill;
+            c.a = Mathf::Clamp01(radius - d + 0.5f);
+            tex->SetPixel(x, y, c);
+        }
+    tex->Apply();
+    auto sprite = Sprite::FromTexture(tex);
+    sprite->border = {16, 16, 16, 16};
+    return sprite;
+}
+}  // namespace
+
+GameObject& LanguageBoard(GameObject& parent) {
+    Localization::TextReader::EnsureLoaded();
+    const auto& languages = Localization::TextReader::allLanguages;
+    const int count = static_cast<int>(languages.size());
+    constexpr int columns = 3;
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    const Vector2 tile{270, 64};
+    const float rowStep = 76;
+    const Vector2 size{3 * tile.x + 120, rowStep * static_cast<float>(rows) + 170};
+    Image& card = S::PopupCard(parent, "LanguageSelection", size);
+    GameObject& panel = PanelOf(card);
+    auto& selection = panel.AddComponent<LanguageSelection>();
+    selection.normaltx = Tile(Color::white(), Color::FromRGBA8(200, 204, 216));
+    selection.hilighttx = Tile(S::Reward, Color::FromRGBA8(214, 140, 20));
+    S::Title(card.gameObject(), "Title", T.language, {0, size.y / 2 - 55}, {size.x - 160, 64}, 44);
+    RectTransform& board = UI::CreateRect(card.gameObject(), "Board", {0, -25},
+                                          {3 * tile.x, rowStep * static_cast<float>(rows)});
+    selection.Board = &board.gameObject();
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns, column = i % columns;
+        const Vector2 at{(static_cast<float>(column) - 1) * (tile.x + 10),
+                         (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * rowStep};
+        // Each button names its language as that language writes it (a name: it does not follow the
+        // chosen language).
+        std::string name = languages[static_cast<size_t>(i)].ValueOfKey(T.languageName);
+        if (name.empty()) name = languages[static_cast<size_t>(i)].name;
+        Button& b = UI::CreateButton(board.gameObject(), "Language" + std::to_string(i), name, at,
+                                     {tile.x - 10, tile.y}, Color::white());
+        Text& label = *b.GetComponentInChildren<Text>(true);
+        label.color = S::Ink;
+        label.fontStyle = FontStyle::Bold;
+        label.resizeTextForBestFit = true;
+        label.resizeTextMaxSize = label.fontSize;
+        label.resizeTextMinSize = 14;
+        label.gameObject().AddComponent<LanguageNameLabel>().index = i;
+        b.GetComponent<Image>()->sprite = selection.normaltx;
+        b.GetComponent<Image>()->type = Image::Type::Sliced;
+        Ref<LanguageSelection> self(selection);
+        b.onClick += [self, i] {
+            if (auto* s = self.get()) s->OnLanguageSelect(i);
+        };
+    }
+    Button& close = CloseButton(card, size);
+    Ref<LanguageSelection> self(selection);
+    close.onClick += [self] {
+        if (auto* s = self.get()) s->OnCloseClick();
+    };
+    panel.SetActive(false);
+    return panel;
+}
+
+Button& LanguageButton(GameObject& parent, GameObject& board, Vector2 position, Vector2 size) {
+    Button& b = S::IconButton(parent, "LanguageButton", T.languageName, "", position, size, S::Secondary);
+    Ref<GameObject> target(&board);
+    b.onClick += [target] {
+        if (auto* g = target.get()) g->SetActive(true);
+    };
+    return b;
 }
 
 GameObject& StarPrompt(GameObject& parent) {

@@ -11,6 +11,7 @@
 #include "content/ShowroomVehicles.h"
 #include "content/vehicles/RiderFigure.h"
 #include "economy/CostsManager.h"
+#include "localization/Localize.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -41,6 +42,7 @@
 #include "showroom/SalesPersonsTextureChange.h"
 #include "showroom/ShowroomControls.h"
 #include "showroom/ThirdPersonController.h"
+#include "showroom/TypedText.h"
 
 namespace {
 using namespace qv;
@@ -176,6 +178,7 @@ Bubble BuildBubble(GameObject& parent, const std::string& name, Vector3 at, Vect
     text.fontSize = 40;
     text.characterSize = 0.06f;
     text.color = Color::FromRGBA8(30, 36, 58);
+    label.AddComponent<FitText3D>().maxWidth = size.x - 0.3f;
     return {&plane, &text};
 }
 
@@ -224,9 +227,12 @@ Prefab SalesPersonPrefab() {
             label.transform().SetLocalPosition({0, 0, -0.01f});
             Text3D& text = label.AddComponent<Text3D>();
             text.text = talk.MyString[t.line];
+            // The prepared line follows the language, in two lines as the bubble holds it.
+            Localization::Localize(text, SpeechKey(talk.MyString[t.line]), true);
             text.fontSize = 40;
             text.characterSize = 0.06f;
             text.color = Color::FromRGBA8(30, 36, 58);
+            label.AddComponent<FitText3D>().maxWidth = 4.3f;
             obj.SetActive(false);
             talk.SalesGirlsTextsInAllLanguages[t.prepared] = &obj;
         }
@@ -278,6 +284,7 @@ DailyBonus& BuildDailyBonus(Scene& scene, GameObject& controls, GameObject& home
     signText.characterSize = 0.05f;
     signText.fontStyle = FontStyle::Bold;
     signText.color = Color::FromRGBA8(255, 206, 84);
+    sign.AddComponent<FitText3D>().maxWidth = 2.4f;
     GameObject& sign2 = GameObject::Create("DailyBonusPlaneObj2", &frame.transform());
     sign2.transform().SetLocalPosition({0, 0.25f, -0.01f});
     Text3D& sign2Text = sign2.AddComponent<Text3D>();
@@ -286,7 +293,10 @@ DailyBonus& BuildDailyBonus(Scene& scene, GameObject& controls, GameObject& home
     sign2Text.characterSize = 0.05f;
     sign2Text.fontStyle = FontStyle::Bold;
     sign2Text.color = Color::FromRGBA8(255, 206, 84);
+    sign2.AddComponent<FitText3D>().maxWidth = 2.4f;
     sign2.SetActive(false);
+    Localization::Localize(signText);
+    Localization::Localize(sign2Text);
     GameObject& cash = GameObject::Create("CashPlane", &frame.transform());
     cash.transform().SetLocalPosition({0, -0.25f, -0.01f});
     Text3D& cashText = cash.AddComponent<Text3D>();
@@ -540,6 +550,10 @@ void BuildVehicleSelectionScene(Scene& scene) {
     controller.VehicleAmount = panels.price;
     controller.TotalCost = &cash;
     controller.WhaNFB = spots;
+
+    // Every text of the showroom's screen follows the chosen language (vehicle names and amounts stay).
+    Localization::EnsureLanguageObjects(scene);
+    Localization::LocalizeTree(root);
 }
 
 SceneRegistration vehicleSelection("VehicleSelection", 2, BuildVehicleSelectionScene);

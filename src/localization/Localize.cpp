@@ -1,12 +1,17 @@
 #include "localization/Localize.h"
 
+#include <algorithm>
+
 #include "localization/LanguageHandler.h"
+#include "localization/TextObserver.h"
 #include "localization/TextReader.h"
+#include "localization/UITextObserver3D.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Text3D.h"
 
 namespace qv::Localization {
 
@@ -26,6 +31,46 @@ UITextObserver* Localize(Text& text) {
 UITextObserver* Localize(Button& button) {
     Text* label = button.GetComponentInChildren<Text>(true);
     return label ? Localize(*label) : nullptr;
+}
+
+bool HasKey(const std::string& key) {
+    TextReader::EnsureLoaded();
+    const auto& languages = TextReader::allLanguages;
+    return !languages.empty() && languages.front().keyValuePair.count(key) > 0;
+}
+
+void LocalizeTree(GameObject& root) {
+    for (Text* text : root.GetComponentsInChildren<Text>(true)) {
+        // A text that has an observer already is left to it.
+        if (text->text.empty() || text->GetComponent<Observer>() || !HasKey(text->text)) continue;
+        Localize(*text);
+        // A text longer than the English one shrinks to fit its box rather than spilling out of it.
+        if (!text->resizeTextForBestFit) {
+            text->resizeTextForBestFit = true;
+            text->resizeTextMaxSize = text->fontSize;
+            text->resizeTextMinSize = std::max(12, text->fontSize * 2 / 5);
+        }
+    }
+}
+
+Observer* Localize(Text3D& text, const std::string& key, bool twoLines) {
+    const std::string wanted = key.empty() ? text.text : key;
+    if (!HasKey(wanted)) {
+        Debug::LogWarning("No language table entry for \"" + wanted + "\"; the 3D text stays as it is");
+        return nullptr;
+    }
+    GameObject& go = text.gameObject();
+    if (twoLines) {
+        auto* observer = go.GetComponent<TextObserver>();
+        if (!observer) observer = &go.AddComponent<TextObserver>();
+        observer->key = wanted;
+        return observer;
+    }
+    auto* observer = go.GetComponent<UITextObserver3D>();
+    if (!observer) observer = &go.AddComponent<UITextObserver3D>();
+    observer->textHolder = &text;
+    observer->key = wanted;
+    return observer;
 }
 
 void EnsureLanguageObjects(Scene& scene) {

@@ -43,6 +43,10 @@ class TableLanguage : public LanguageSeam {
 public:
     std::string Text(const std::string& key) override { return LanguageHandler::GetCurrentLanguageText(key); }
     int CurrentIndex() override { return LanguageHandler::currentLanguageIndex(); }
+    bool Has(const std::string& key) override {
+        return !TextReader::allLanguages.empty() &&
+               TextReader::allLanguages.front().keyValuePair.count(key) > 0;
+    }
 };
 
 // Kept for the whole process (never destroyed, so no exit-time order matters).

@@ -131,8 +131,7 @@ void DailyBonus::BonusCollect() {
     StopBase();
     const int cash = BonusCash(s);
     CostsManager::AddCash(cash);
-    if (auto* pm = PluginManager::Instance.get())
-        pm->ShowToast(std::to_string(cash) + " Cash Added Successfully");
+    if (auto* pm = PluginManager::Instance.get()) pm->ShowToast(CashAddedText(cash));
     SetActive(DailyBonusPlaneObj, false);
     SetActive(ClaimButton, false);
     if (CashPlane) CashPlane->gameObject().SetActive(false);
@@ -145,7 +144,7 @@ Routine DailyBonus::RoseSpeak(int N) {
     if (TextObj) TextObj->text.clear();
     SetActive(MaxPlaneObj, false);
     SetActive(PlaneObj, true);
-    for (const std::string& ch : Utf8Characters(BonusConv[N])) {
+    for (const std::string& ch : Utf8Characters(SpokenLine(BonusConv[N]))) {
         if (TextObj) TextObj->text += ch;
         co_await Seconds(0.07);
     }
@@ -157,7 +156,7 @@ Routine DailyBonus::MaxSpeak(int Num) {
     GameSound::Conservation(Num);
     SetActive(PlaneObj, false);
     SetActive(MaxPlaneObj, true);
-    for (const std::string& ch : Utf8Characters(BonusConv[Num])) {
+    for (const std::string& ch : Utf8Characters(SpokenLine(BonusConv[Num]))) {
         if (MaxTextObj) MaxTextObj->text += ch;
         co_await Seconds(0.125);
     }
@@ -169,7 +168,7 @@ Routine DailyBonus::MaxFinalWords() {
     if (PlaneObj && PlaneObj->activeSelf()) PlaneObj->SetActive(false);
     SetActive(MaxPlaneObj, true);
     if (MaxTextObj) MaxTextObj->text.clear();
-    for (const std::string& ch : Utf8Characters(BonusConv[4])) {
+    for (const std::string& ch : Utf8Characters(SpokenLine(BonusConv[4]))) {
         if (MaxTextObj) MaxTextObj->text += ch;
         co_await Seconds(0.125);
     }

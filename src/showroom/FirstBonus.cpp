@@ -7,6 +7,7 @@
 #include "plugin/social/GPGSIds.h"
 #include "showroom/GameSound.h"
 #include "showroom/MenuHandler.h"
+#include "showroom/TypedText.h"
 
 using namespace qv;
 
@@ -29,7 +30,7 @@ void FirstBonus::OnCliaimClick() {
     GameSound::Click();
     CostsManager::AddCash(Cash);
     auto* pm = PluginManager::Instance.get();
-    if (pm) pm->ShowToast("200 Cash Added Successfully");
+    if (pm) pm->ShowToast(CashAddedText(200));
     if (pm) pm->UnlockAchievment(::GPGSIds::achievement_crazy_beginner);
     if (auto* menu = MenuHandler::instance.get()) menu->MenuHandlerCashUpdate();
     PlayerPrefs::SetInt("FirstBonus", 1);

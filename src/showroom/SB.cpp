@@ -6,6 +6,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "plugin/core/PluginManager.h"
 #include "showroom/ThirdPersonController.h"
+#include "showroom/TypedText.h"
 
 using namespace qv;
 
@@ -35,7 +36,7 @@ void SB::Click(int N) {
 }
 
 void SB::DelayedStep(int N) {
-    if (auto* pm = PluginManager::Instance.get()) pm->ShowToast("1000 Cash Added Successfully");
+    if (auto* pm = PluginManager::Instance.get()) pm->ShowToast(CashAddedText(1000));
     if (N < static_cast<int>(SocialButtons.size()))
         if (auto* b = SocialButtons[N].get()) b->SetActive(false);
     if (auto* c = ThirdPersonController::instance.get()) c->CashUpdate();

@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Text3D.h"
 #include "ride/ThirdPersonMover.h"
 
 using namespace qv;
@@ -67,4 +68,14 @@ void FitFieldOfView::LateUpdate() {
     const float needed =
         2.0f * std::atan(std::tan(minHorizontal * 0.5f * Mathf::Deg2Rad) / std::max(aspect, 0.1f));
     cam->fieldOfView = std::max(vertical, needed / Mathf::Deg2Rad);
+}
+
+void FitText3D::LateUpdate() {
+    auto* text = GetComponent<qv::Text3D>();
+    if (!text || text->text == fitted_) return;
+    if (baseSize_ <= 0) baseSize_ = text->characterSize;
+    fitted_ = text->text;
+    text->characterSize = baseSize_;
+    const float width = text->worldSize().x;
+    if (width > maxWidth && width > 0) text->characterSize = baseSize_ * maxWidth / width;
 }

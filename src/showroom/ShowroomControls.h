@@ -1,6 +1,8 @@
 #pragma once
 // The on-screen movement controls of the showroom character: while this object is active the stick (or,
 // with the stick centred, the keyboard axes) walks the character; while it is off the character stands.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -55,4 +57,16 @@ public:
     float vertical = 60.0f;
     float minHorizontal = 65.0f;
     void LateUpdate() override;
+};
+
+// Keeps a 3D text within its bubble: a text wider than maxWidth (world units) is drawn smaller, so a
+// line that is longer in another language still fits; a shorter one keeps the text's own size.
+class FitText3D : public qv::Component {
+public:
+    float maxWidth = 4.0f;
+    void LateUpdate() override;
+
+private:
+    float baseSize_ = 0.0f;
+    std::string fitted_;
 };

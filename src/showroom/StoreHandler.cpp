@@ -9,6 +9,7 @@
 #include "showroom/GameSound.h"
 #include "showroom/MenuHandler.h"
 #include "showroom/MenuManager.h"
+#include "showroom/TypedText.h"
 
 using namespace qv;
 
@@ -46,7 +47,7 @@ void StoreHandler::OnFreCashClick() {
         callback_ = [](bool result) {
             if (!result) return;
             CostsManager::AddCash(FreeCash);
-            if (auto* p = PluginManager::Instance.get()) p->ShowToast("500 Cash Added Successfully");
+            if (auto* p = PluginManager::Instance.get()) p->ShowToast(CashAddedText(500));
             if (auto* menu = MenuHandler::instance.get()) menu->MenuHandlerCashUpdate();
             if (auto* lf = tryAgainHandler::instance.get()) lf->UpdateLFCash();
             if (auto* lc = LevelCompleteHandler::instance.get()) lc->UpdateLCTotalCash();

@@ -16,6 +16,7 @@
 #include "showroom/DailyBonus.h"
 #include "showroom/GameSound.h"
 #include "showroom/LockText.h"
+#include "showroom/TypedText.h"
 
 using namespace qv;
 
@@ -325,7 +326,8 @@ void ThirdPersonController::VehicliBuyButtonClick() {
     // A click with nothing selected (the name is no catalogue entry) buys nothing.
     if (cost < 0) return;
     if (CostsManager::GetAvaliableCash() < cost) {
-        if (auto* pm = PluginManager::Instance.get()) pm->ShowToast("Insufficient Cash");
+        if (auto* pm = PluginManager::Instance.get())
+            pm->ShowToast(LanguageSeam::TextOrSame("Insufficient Cash"));
         return;
     }
     CostsManager::DeductCash(cost);

@@ -1,5 +1,7 @@
 // The salesperson's talk: each vehicle's line and prepared text, the typed line's timing and the bubble.
 #include "ShowroomTestSupport.h"
+#include "localization/LanguageHandler.h"
+#include "localization/TextObserver.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text3D.h"
 #include "showroom/SalesPersonsTextureChange.h"
@@ -45,11 +47,15 @@ TEST_F(SalesTalkTest, EveryVehicleHasItsLineAndItsOwnPreparedText) {
         EXPECT_EQ(ActivePrepared(other), r.prepared);
         EXPECT_EQ(other.TextObj->text, "");
         if (r.prepared >= 0) {
-            // The prepared text says the vehicle's own line (the language pass translates it).
+            // The prepared text says the vehicle's own line in the chosen language, in two lines.
             auto* text =
                 other.SalesGirlsTextsInAllLanguages[r.prepared]->GetComponentInChildren<Text3D>(true);
             // The three "rich people" vehicles share the first one's text.
-            EXPECT_EQ(text->text, other.MyString[r.prepared == 18 ? 19 : r.line]);
+            const std::string& line = other.MyString[r.prepared == 18 ? 19 : r.line];
+            const std::string french = LanguageHandler::GetCurrentLanguageText(SpeechKey(line));
+            EXPECT_FALSE(french.empty()) << line;
+            EXPECT_NE(french, SpeechKey(line));
+            EXPECT_EQ(text->text, Localization::TextObserver::TwoLines(french));
         }
         PlayerPrefs::SetInt("LanguageIndex", 0);
         auto& first = Spawn(r.vehicle);

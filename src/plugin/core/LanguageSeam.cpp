@@ -7,6 +7,11 @@ std::string LanguageSeam::GetCurrentLanguageText(const std::string& key) {
     return table ? table->Text(key) : key;
 }
 
+std::string LanguageSeam::TextOrSame(const std::string& text) {
+    auto* table = ScopedService<LanguageSeam>::Current();
+    return table && table->Has(text) ? table->Text(text) : text;
+}
+
 bool LanguageSeam::IsCurrentLanguageIndex(int index) {
     auto* table = ScopedService<LanguageSeam>::Current();
     return table ? table->CurrentIndex() == index : index == 0;

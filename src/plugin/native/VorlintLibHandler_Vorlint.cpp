@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/storage/Settings.h"
 #include "plugin/core/GameDataAccess.h"
+#include "plugin/core/LanguageSeam.h"
 #include "plugin/core/PluginManager.h"
 #include "plugin/core/ServerDataHandler.h"
 #include "plugin/native/AppIdentifier.h"
@@ -114,7 +115,8 @@ bool VorlintLibHandler_Vorlint::IsGameAlreadyInstalled(const std::string& packag
 }
 
 void VorlintLibHandler_Vorlint::ShowToast(const std::string& msg) {
-    Call("showMessage", {msg});
+    // The framework's own messages are keys of the language table; a caller's text that is none stays.
+    Call("showMessage", {LanguageSeam::TextOrSame(msg)});
 }
 
 void VorlintLibHandler_Vorlint::ShowLoading() {
@@ -178,7 +180,10 @@ void VorlintLibHandler_Vorlint::HideWebView() {
 void VorlintLibHandler_Vorlint::ShowAlertDialog(const std::string& msg, const std::string& YesNameButton,
                                                 const std::string& NoNameButton, NativeDialogType type) {
     nativeDialogType = type;
-    Call("showAlertDialog", {Application::productName, msg, YesNameButton, NoNameButton, false});
+    // The title is the game's name; the question and the buttons are shown in the player's language.
+    Call("showAlertDialog",
+         {Application::productName, LanguageSeam::TextOrSame(msg), LanguageSeam::TextOrSame(YesNameButton),
+          LanguageSeam::TextOrSame(NoNameButton), false});
 }
 
 void VorlintLibHandler_Vorlint::ShowAlertPromoCode(NativeDialogType type) {
@@ -188,7 +193,9 @@ void VorlintLibHandler_Vorlint::ShowAlertPromoCode(NativeDialogType type) {
 void VorlintLibHandler_Vorlint::ShowAlertPromoCode(const std::string& msg, const std::string& YesNameButton,
                                                    const std::string& NoNameButton, NativeDialogType type) {
     nativeDialogType = type;
-    Call("showAlertDialog", {Application::productName, msg, YesNameButton, NoNameButton, true});
+    Call("showAlertDialog",
+         {Application::productName, LanguageSeam::TextOrSame(msg), LanguageSeam::TextOrSame(YesNameButton),
+          LanguageSeam::TextOrSame(NoNameButton), true});
 }
 
 void VorlintLibHandler_Vorlint::HideIcon(int HideDelayTime, int UnHideDelaytime) {
