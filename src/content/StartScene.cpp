@@ -39,6 +39,7 @@
 #include "plugin/promotion/VorlintAdHandler_Vorlint.h"
 #include "plugin/social/FacebookHandler_Vorlint.h"
 #include "plugin/social/GooglePlayGamesHandler.h"
+#include "plugin/social/LoginHandler.h"
 
 namespace {
 using namespace qv;
@@ -109,6 +110,7 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<AnalyticsHandler_Vorlint>();
     go.AddComponent<FirebaseAnalyticsHandler_Vorlint>();
     go.AddComponent<FacebookHandler_Vorlint>();
+    go.AddComponent<LoginHandler>();
     go.AddComponent<GooglePlayGamesHandler>().leaderboardId =
         Settings::GetString("GooglePlayGamesHandler.leaderboardId");
     go.AddComponent<GameAnalytics_Handler_Vorlint>();
