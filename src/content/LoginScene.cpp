@@ -54,7 +54,7 @@ Toggle& Agreement(GameObject& parent, const std::string& name, const char* capti
             text->color = Color::white();
             Localization::Localize(*text);
         }
-    Button& b = UI::CreateButton(box.gameObject(), "Link", document, {45, 0}, {210, 44}, Color(1, 1, 1, 0));
+    Button& b = UI::CreateButton(box.gameObject(), "Link", document, {70, 0}, {260, 44}, Color(1, 1, 1, 0));
     if (auto* label = b.GetComponentInChildren<Text>(true)) {
         label->color = S::Reward;
         label->fontSize = 24;

@@ -346,6 +346,7 @@ TEST_F(SocialTest, LoginScreenChecksBothAgreementsAndGoesOnWhateverTheOutcome) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu");
     EXPECT_TRUE(
         Logged("PluginManager: the next scene \"Login\" is the scene that loads it; going on to \"menu\""));
+    EXPECT_EQ(rig.pm->NextScene, "menu");
 }
 
 TEST_F(SocialTest, GatewaySwitchesToWebSharingWithoutTheAppAndSharesTheConfiguredLink) {

@@ -85,7 +85,11 @@ void LoginSceneCalls::OnAuthentionFailed() {
 void LoginSceneCalls::LoadNextScene() {
     auto* pm = PluginManager::Instance.get();
     std::string next = pm ? pm->NextSceneAfter(SceneManager::GetActiveScene().name()) : "menu";
-    if (!next.empty()) SceneManager::LoadScene(next);
+    if (next.empty()) return;
+    // Where NextScene named this screen, the steps after it (the menu's own menu-ad step) go on to the menu
+    // too, rather than back here.
+    if (pm && pm->NextScene != next) pm->NextScene = next;
+    SceneManager::LoadScene(next);
 }
 
 }  // namespace qv
