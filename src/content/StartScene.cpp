@@ -111,8 +111,20 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<FirebaseAnalyticsHandler_Vorlint>();
     go.AddComponent<FacebookHandler_Vorlint>();
     go.AddComponent<LoginHandler>();
-    go.AddComponent<GooglePlayGamesHandler>().leaderboardId =
-        Settings::GetString("GooglePlayGamesHandler.leaderboardId");
+    auto& games = go.AddComponent<GooglePlayGamesHandler>();
+    games.leaderboardId = Settings::GetString("GooglePlayGamesHandler.leaderboardId");
+    // A run may sign in with the cloud save once the game proper is up
+    // ("GooglePlayGamesHandler.signInOnStart" = "CLOUD_DATA"), as a device that keeps its progress in Play
+    // Games does; the game then carries on in that scene with the reconciled record.
+    if (Settings::GetString("GooglePlayGamesHandler.signInOnStart") == "CLOUD_DATA") {
+        auto pending = std::make_shared<bool>(true);
+        SceneManager::sceneLoaded.Add(games, [g = &games, pending](Scene& loaded, LoadSceneMode) {
+            if (!*pending || loaded.buildIndex() == 0) return;
+            *pending = false;
+            g->continueIntoGame = [] {};
+            g->SignIn(GooglePlayGamesHandler::SignInType::CLOUD_DATA);
+        });
+    }
     go.AddComponent<GameAnalytics_Handler_Vorlint>();
     go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
     go.AddComponent<CrashlyticsHandler_Vorlint>();
