@@ -80,7 +80,8 @@ GameObject& LanguageBoard(GameObject& root, LanguageSelection*& selection) {
     const auto& languages = Localization::TextReader::allLanguages;
     for (std::size_t i = 0; i < languages.size(); ++i) {
         const float x = -240.0f + 240.0f * static_cast<float>(i % 3);
-        const float y = 150.0f - 52.0f * static_cast<float>(i / 3);
+        const std::size_t row = i / 3;
+        const float y = 150.0f - 52.0f * static_cast<float>(row);
         Button& b = UI::CreateButton(board, "Language" + std::to_string(i), languages[i].name, {x, y},
                                      {220, 44}, Color(0.93f, 0.93f, 0.96f));
         const int index = static_cast<int>(i);

@@ -425,7 +425,9 @@ TEST_F(SocialTest, GraphStandInAnswersScoresAndRefusesWithoutASignIn) {
     EXPECT_EQ(scores[0]["score"], 500);
     EXPECT_EQ(scores[1]["score"], 300);
     EXPECT_NE(results[5].Error, "");
-    // The token is the service's own and appears in no answer and no log line.
+    // The product's token is a setting that the shipped settings leave out; the service's own token
+    // appears in no answer and no log line.
+    EXPECT_FALSE(Settings::Get("Facebook.accessToken").has_value());
     const std::string token = FB::CurrentAccessToken()->TokenString;
     EXPECT_EQ(token.size(), 232u);
     for (const auto& r : results) EXPECT_EQ(r.RawResult.find(token), std::string::npos);

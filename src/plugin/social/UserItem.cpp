@@ -68,8 +68,9 @@ void UserItem::MyPictureCallback(const std::shared_ptr<Texture>& texture) {
     PlayerProfilePic = texture;
     if (auto* image = ProfilePicture.get()) {
         const int w = texture->width(), h = texture->height();
+        const int halfW = w / 2, halfH = h / 2;  // the pivot in whole pixels
         image->sprite = Sprite::Create(texture, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)),
-                                       Vector2(static_cast<float>(w / 2), static_cast<float>(h / 2)));
+                                       Vector2(static_cast<float>(halfW), static_cast<float>(halfH)));
         image->color = Color::white();
     }
 }

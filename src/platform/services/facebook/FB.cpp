@@ -366,7 +366,7 @@ void FB::LogOut() {
     SaveSession();
 }
 
-void FB::API(const std::string& query, HttpMethod method, FacebookDelegate callback,
+void FB::API(const std::string& query, HttpMethod method, const FacebookDelegate& callback,
              const std::map<std::string, std::string>& formData) {
     ReadSession();
     if (Offline()) return Deliver(callback, Error("Network unavailable"));
@@ -375,7 +375,7 @@ void FB::API(const std::string& query, HttpMethod method, FacebookDelegate callb
 
 void FB::ShareLink(const std::string& contentURL, const std::string& contentTitle,
                    const std::string& contentDescription, const std::string& photoURL,
-                   FacebookDelegate callback) {
+                   const FacebookDelegate& callback) {
     if (Offline()) return Deliver(callback, Error("Network unavailable"));
     if (contentURL.empty()) return Deliver(callback, Error("The link to share is missing"));
     // The web share dialog, in the browser as a phone without the Facebook app opens it.

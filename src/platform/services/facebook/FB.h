@@ -59,11 +59,11 @@ public:
 
     // A Graph API request ("me?fields=name", "/me/picture?...", "/<friend id>/picture?...", "/me/friends",
     // "/me/apprequests", "/me/scores"); POST fields in `formData`.
-    static void API(const std::string& query, HttpMethod method, FacebookDelegate callback,
+    static void API(const std::string& query, HttpMethod method, const FacebookDelegate& callback,
                     const std::map<std::string, std::string>& formData = {});
     static void ShareLink(const std::string& contentURL, const std::string& contentTitle,
                           const std::string& contentDescription, const std::string& photoURL,
-                          FacebookDelegate callback);
+                          const FacebookDelegate& callback);
 
     struct Mobile {
         static void ShareDialogMode(facebook::ShareDialogMode mode);
