@@ -200,6 +200,15 @@ TEST_F(SocialTest, EachLoginTypeOnlineAndOffline) {
     }
 }
 
+TEST_F(SocialTest, GatewayOfflineShowsItsToastAndRaisesNothing) {
+    Build(false);
+    FacebookHandler_Vorlint::Instance->Login();
+    Settle();
+    EXPECT_EQ(bridge.toasts, std::vector<std::string>{"Internet Not Available"});
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(FB::IsLoginDialogOpen());
+}
+
 TEST_F(SocialTest, FacebookNameAndPictureComeAfterAuthenticatedAndShare) {
     Settings::Override("Facebook.loginAnswer", "Ann");
     auto& login = Build(true);
