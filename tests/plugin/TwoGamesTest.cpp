@@ -74,7 +74,8 @@ protected:
             "/health --set PluginManager.BaseDataURL=" + base +
             "/config/com.vorlint.quorvanta.json --set GameConstants_Vorlint.DATE_TIME_URL=" + base +
             "/time.php --set TrackInstallsHandler.TrackServer=" + base + " --set PlayGames.endpoint=" + base +
-            " " + settings;
+            // no full-screen ad over the screens the scripts tap
+            " --set MobileAds.interstitial.fill=nofill --set MobileAds.appopen.fill=nofill " + settings;
         return RunChild(command).out;
     }
     std::vector<std::string> Leaderboard(const fs::path& dataDir) {
