@@ -39,6 +39,7 @@
 #include "plugin/promotion/VorlintAdHandler_Vorlint.h"
 #include "plugin/social/FacebookHandler_Vorlint.h"
 #include "plugin/social/GooglePlayGamesHandler.h"
+#include "plugin/social/LoginHandler.h"
 
 namespace {
 using namespace qv;
@@ -109,8 +110,21 @@ void BuildStartScene(Scene& scene) {
     go.AddComponent<AnalyticsHandler_Vorlint>();
     go.AddComponent<FirebaseAnalyticsHandler_Vorlint>();
     go.AddComponent<FacebookHandler_Vorlint>();
-    go.AddComponent<GooglePlayGamesHandler>().leaderboardId =
-        Settings::GetString("GooglePlayGamesHandler.leaderboardId");
+    go.AddComponent<LoginHandler>();
+    auto& games = go.AddComponent<GooglePlayGamesHandler>();
+    games.leaderboardId = Settings::GetString("GooglePlayGamesHandler.leaderboardId");
+    // A run may sign in with the cloud save once the game proper is up
+    // ("GooglePlayGamesHandler.signInOnStart" = "CLOUD_DATA"), as a device that keeps its progress in Play
+    // Games does; the game then carries on in that scene with the reconciled record.
+    if (Settings::GetString("GooglePlayGamesHandler.signInOnStart") == "CLOUD_DATA") {
+        auto pending = std::make_shared<bool>(true);
+        SceneManager::sceneLoaded.Add(games, [g = &games, pending](Scene& loaded, LoadSceneMode) {
+            if (!*pending || loaded.buildIndex() == 0) return;
+            *pending = false;
+            g->continueIntoGame = [] {};
+            g->SignIn(GooglePlayGamesHandler::SignInType::CLOUD_DATA);
+        });
+    }
     go.AddComponent<GameAnalytics_Handler_Vorlint>();
     go.AddComponent<AppsFlyerHandler>().AppFlyersID = Settings::GetString("AppsFlyerHandler.AppFlyersID");
     go.AddComponent<CrashlyticsHandler_Vorlint>();

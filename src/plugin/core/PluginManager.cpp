@@ -12,6 +12,7 @@
 #include "plugin/core/BridgeHooks.h"
 #include "plugin/core/GameConstants_Vorlint.h"
 #include "plugin/core/GameDataAccess.h"
+#include "plugin/core/LoginSeam.h"
 #include "plugin/core/NativeBridge.h"
 #include "plugin/core/PlayGamesSeam.h"
 #include "plugin/core/Prompts.h"
@@ -111,6 +112,15 @@ void PluginManager::LoadNextScene() {
         }
     }
     StartupSequence::LoadNextScene(*this);
+}
+
+std::string PluginManager::NextSceneAfter(const std::string& currentScene) const {
+    static const std::string kMenu = "menu";
+    if (NextScene != currentScene) return NextScene;
+    if (currentScene == kMenu) return "";
+    Debug::LogError("PluginManager: the next scene \"" + NextScene +
+                    "\" is the scene that loads it; going on to \"menu\"");
+    return kMenu;
 }
 
 void PluginManager::OnDataLoaded() {
@@ -222,6 +232,10 @@ void PluginManager::GoogleSignIn() {
 }
 void PluginManager::GoogleSignInOnStart() {
     if (auto* games = PlayGamesSeam::Current()) games->GoogleSignInOnStart();
+}
+
+void PluginManager::Login(int loginType) {
+    if (auto* login = LoginSeam::Current()) login->Login(loginType);
 }
 
 // ---- Interstitials --------------------------------------------------------------------------------

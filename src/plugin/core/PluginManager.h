@@ -64,6 +64,10 @@ public:
     void CheckGameUpdatedVersion();
     void OnUpdateVersionCancel();
     void LoadNextScene();
+    // The scene that follows `currentScene`: NextScene, or, when NextScene names `currentScene` itself
+    // (loading it again would start the same step over and over), "menu" with the mistake logged; "" when
+    // that scene is the menu itself, where the game already is.
+    std::string NextSceneAfter(const std::string& currentScene) const;
     void ContinueToGame() { LoadNextScene(); }
     void OnVorlintAdLoaded() { LoadNextScene(); }
     void OnAdmobInitialized() { LoadNextScene(); }
@@ -104,6 +108,9 @@ public:
     void PushScoreToLeaderboard(const std::string& id, long long score);
     void GoogleSignIn();
     void GoogleSignInOnStart();
+
+    // Sign-in through the login handler (its LoginType value); nothing while the handler is absent.
+    void Login(int loginType);
 
     // Interstitials.
     void RequestInterstitial();
