@@ -83,24 +83,32 @@ void InstallCountStore::Exec(sqlite3* db, const char* sql) const {
 }
 
 std::int64_t InstallCountStore::Increment(std::string_view gamesid) {
+    return IncrementAll({std::string(gamesid)}).front();
+}
+
+std::vector<std::int64_t> InstallCountStore::IncrementAll(const std::vector<std::string>& gamesids) {
     if (mode_ != Mode::ReadWrite) throw std::runtime_error("the install count store is read-only");
+    std::vector<std::int64_t> counts;
+    if (gamesids.empty()) return counts;
+    counts.reserve(gamesids.size());
     std::lock_guard lock(writeMutex_);
     // IMMEDIATE takes the write lock up front, so another process makes us wait (busy timeout) rather than
     // fail halfway through the transaction.
     Exec(writer_, "BEGIN IMMEDIATE");
     try {
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
-        if (sqlite3_bind_text(upsert_, 1, gamesid.data(), static_cast<int>(gamesid.size()),
-                              SQLITE_TRANSIENT) != SQLITE_OK) {
-            throw Error(writer_, "binding the game id");
+        for (const auto& gamesid : gamesids) {
+            sqlite3_reset(upsert_);
+            if (sqlite3_bind_text(upsert_, 1, gamesid.data(), static_cast<int>(gamesid.size()),
+                                  SQLITE_TRANSIENT) != SQLITE_OK) {
+                throw Error(writer_, "binding the game id");
+            }
+            if (sqlite3_step(upsert_) != SQLITE_ROW) throw Error(writer_, "counting the install");
+            counts.push_back(sqlite3_column_int64(upsert_, 0));
+            if (sqlite3_step(upsert_) != SQLITE_DONE) throw Error(writer_, "counting the install");
         }
-        if (sqlite3_step(upsert_) != SQLITE_ROW) throw Error(writer_, "counting the install");
-        std::int64_t count = sqlite3_column_int64(upsert_, 0);
-        if (sqlite3_step(upsert_) != SQLITE_DONE) throw Error(writer_, "counting the install");
         sqlite3_reset(upsert_);
         Exec(writer_, "COMMIT");
-        return count;
+        return counts;
     } catch (...) {
         sqlite3_reset(upsert_);
         sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);

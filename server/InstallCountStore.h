@@ -6,14 +6,15 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quorvanta::server {
 
-// Install counts per game in SQLite. Every count is its own committed transaction (WAL, full sync) before
-// Increment returns, so a count that was answered is never lost. Several threads and several server
+// Install counts per game in SQLite. Increment and IncrementAll return only once their transaction is
+// committed (WAL, full sync), so a count that was answered is never lost. Several threads and several server
 // processes may share one database file: the busy timeout makes writers queue instead of failing.
 // Identifiers only ever reach SQL as bound parameters.
 class InstallCountStore {
@@ -28,6 +29,9 @@ public:
 
     // Counts one install of the game and returns its new total. Throws std::runtime_error on failure.
     std::int64_t Increment(std::string_view gamesid);
+    // Counts one install per entry, all in one transaction, and returns each entry's new total in order (a
+    // game named twice gets two successive totals). Nothing is counted when it throws.
+    std::vector<std::int64_t> IncrementAll(const std::vector<std::string>& gamesids);
 
     std::int64_t Count(std::string_view gamesid) const;
     std::map<std::string, std::int64_t> Counts() const;

@@ -1,6 +1,7 @@
 // quorvanta-server: the maker's web server and file host (see README.md beside this file).
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +52,13 @@ int Serve(const ServerOptions& options) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Every connection takes two descriptors (its socket and the watch's duplicate): allow as many as the
+    // system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     auto dbParent = std::filesystem::path(options.db).parent_path();
     if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
