@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -43,7 +44,7 @@ std::shared_ptr<const BaseDocuments::Document> BaseDocuments::Find(const std::st
     {
         std::shared_lock lock(mutex_);
         auto it = entries_.find(name);
-        if (it != entries_.end()) {
+        if (it != entries_.end() && it->second.settled) {
             struct stat info {};
             if (::stat(it->second.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                 IdentityOf<Identity>(info) == it->second.identity) {
@@ -69,7 +70,10 @@ std::shared_ptr<const BaseDocuments::Document> BaseDocuments::Load(const std::st
     }
     ++reads_;
     // The identity is the one of the file that was read, so a change while reading is seen next time.
-    Entry entry{found.path.string(), IdentityOf<Identity>(info), nullptr};
+    Entry entry{found.path.string(), IdentityOf<Identity>(info), false, nullptr};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    entry.settled = now.tv_sec - info.st_mtim.tv_sec > 1;
     std::string text;
     bool complete = true;
     char buffer[16 * 1024];

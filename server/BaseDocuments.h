@@ -15,8 +15,10 @@ namespace quorvanta::server {
 // The base documents of the config folder, kept in memory. A document is read, checked to be a JSON
 // object and kept with the identity of its file (device, inode, size, modification and change times); each
 // lookup compares that identity with the file's current one and reads the file again when it differs, so an
-// edited, replaced or removed document is seen at the next request. Only files that exist are kept, so
-// requests for unknown names cannot grow the memory.
+// edited, replaced or removed document is seen at the next request. File times only advance every few
+// milliseconds, so two writes of the same size in quick succession can leave the same identity: a file
+// modified less than a second before it was read is read again at every lookup until it has settled. Only
+// files that exist are kept, so requests for unknown names cannot grow the memory.
 class BaseDocuments {
 public:
     struct Document {
@@ -48,6 +50,7 @@ private:
     struct Entry {
         std::string path;
         Identity identity;
+        bool settled = false;  // modified long enough before it was read for the identity to tell changes
         std::shared_ptr<const Document> document;
     };
     std::shared_ptr<const Document> Load(const std::string& name);

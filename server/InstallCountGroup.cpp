@@ -47,12 +47,15 @@ void InstallCountGroup::Run() {
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quorvanta-server: install count failed: %s\n", e.what());
         }
+        {
+            std::lock_guard counted(mutex_);
+            ++groups_;
+        }
         for (std::size_t i = 0; i < group.size(); ++i) {
             group[i].done(counts.empty() ? std::nullopt : std::optional<std::int64_t>(counts[i]));
         }
 
         lock.lock();
-        ++groups_;
     }
 }
 

@@ -33,10 +33,11 @@ struct Statement {
 
 }  // namespace
 
-InstallCountStore::InstallCountStore(const std::filesystem::path& file, Mode mode) : mode_(mode) {
+InstallCountStore::InstallCountStore(const std::filesystem::path& file, Mode mode, int busyTimeoutMs)
+    : mode_(mode) {
     try {
         if (mode == Mode::ReadWrite) {
-            writer_ = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            writer_ = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs);
             // WAL lets the count reads run beside the writer; FULL sync makes each commit survive a power
             // cut.
             Exec(writer_, "PRAGMA journal_mode=WAL");
@@ -46,7 +47,7 @@ InstallCountStore::InstallCountStore(const std::filesystem::path& file, Mode mod
                 throw Error(writer_, "preparing the install count");
             }
         }
-        reader_ = OpenConnection(file, SQLITE_OPEN_READONLY);
+        reader_ = OpenConnection(file, SQLITE_OPEN_READONLY, busyTimeoutMs);
     } catch (...) {
         sqlite3_finalize(upsert_);
         sqlite3_close(writer_);
@@ -61,14 +62,15 @@ InstallCountStore::~InstallCountStore() {
     sqlite3_close(writer_);
 }
 
-sqlite3* InstallCountStore::OpenConnection(const std::filesystem::path& file, int flags) const {
+sqlite3* InstallCountStore::OpenConnection(const std::filesystem::path& file, int flags,
+                                           int busyTimeoutMs) const {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         auto error = Error(db, "opening " + file.string());
         sqlite3_close(db);
         throw error;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     return db;
 }

@@ -21,8 +21,9 @@ class InstallCountStore {
 public:
     enum class Mode { ReadWrite, ReadOnly };
 
-    // Opens (and in ReadWrite mode creates) the database. Throws std::runtime_error on failure.
-    InstallCountStore(const std::filesystem::path& file, Mode mode);
+    // Opens (and in ReadWrite mode creates) the database. A writer that finds the file locked by another
+    // waits up to `busyTimeoutMs` before its transaction fails. Throws std::runtime_error on failure.
+    InstallCountStore(const std::filesystem::path& file, Mode mode, int busyTimeoutMs = kBusyTimeoutMs);
     ~InstallCountStore();
     InstallCountStore(const InstallCountStore&) = delete;
     InstallCountStore& operator=(const InstallCountStore&) = delete;
@@ -39,7 +40,7 @@ public:
     static constexpr int kBusyTimeoutMs = 15000;
 
 private:
-    sqlite3* OpenConnection(const std::filesystem::path& file, int flags) const;
+    sqlite3* OpenConnection(const std::filesystem::path& file, int flags, int busyTimeoutMs) const;
     void Exec(sqlite3* db, const char* sql) const;
     bool HasTable() const;
 
