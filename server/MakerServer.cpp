@@ -368,12 +368,43 @@ MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store,
       counts_(store) {}
 
 MakerServer::~MakerServer() {
-    if (daemon_) MHD_stop_daemon(daemon_);
+    for (auto* daemon : daemons_) MHD_stop_daemon(daemon);
     watch_.Stop();
-    if (listenFd_ >= 0) ::close(listenFd_);
+    for (int fd : listenFds_) ::close(fd);
 }
 
+namespace {
+
+// A listening socket on `address`, in the group of sockets sharing its port (SO_REUSEPORT), or -1.
+int Listen(const addrinfo& address) {
+    int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
+    if (fd < 0) return -1;
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    // A burst of players connecting at once is queued rather than refused.
+    if (::bind(fd, address.ai_addr, address.ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int PortOf(int fd) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return -1;
+    return local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port)
+                                       : ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+}
+
+}  // namespace
+
 int MakerServer::Bind() {
+    // One listening socket per event loop on the same port: the kernel spreads new connections evenly
+    // over them, and no loop wakes for another's connection.
+    unsigned loops = options_.threads > 0 ? static_cast<unsigned>(options_.threads)
+                                          : std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -381,56 +412,62 @@ int MakerServer::Bind() {
     addrinfo* found = nullptr;
     if (getaddrinfo(options_.bind.c_str(), std::to_string(options_.port).c_str(), &hints, &found) != 0)
         return -1;
-    int fd = -1;
-    for (auto* a = found; a && fd < 0; a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
-        int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        // A burst of players connecting at once is queued rather than refused.
-        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
-            ::close(fd);
-            fd = -1;
+    const addrinfo* address = nullptr;
+    int first = -1;
+    for (auto* a = found; a && first < 0; a = a->ai_next) {
+        first = Listen(*a);
+        address = a;
+    }
+    int port = first >= 0 ? PortOf(first) : -1;
+    if (port > 0) {
+        listenFds_.push_back(first);
+        // The others join the port the first one got (the chosen one for port 0).
+        auto* storage = reinterpret_cast<sockaddr_storage*>(address->ai_addr);
+        if (storage->ss_family == AF_INET6)
+            reinterpret_cast<sockaddr_in6*>(storage)->sin6_port = htons(static_cast<uint16_t>(port));
+        else
+            reinterpret_cast<sockaddr_in*>(storage)->sin_port = htons(static_cast<uint16_t>(port));
+        while (listenFds_.size() < loops) {
+            int fd = Listen(*address);
+            if (fd < 0) break;
+            listenFds_.push_back(fd);
         }
+    } else if (first >= 0) {
+        ::close(first);
     }
     freeaddrinfo(found);
-    if (fd < 0) return -1;
-    sockaddr_storage local{};
-    socklen_t length = sizeof local;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-    listenFd_ = fd;
-    return local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port)
-                                       : ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+    return port;
 }
 
 bool MakerServer::Run() {
-    if (listenFd_ < 0) return false;
-    unsigned threads = options_.threads > 0 ? static_cast<unsigned>(options_.threads)
-                                            : std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
-    daemon_ = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr, nullptr,
-        &Callbacks::Handle, this, MHD_OPTION_LISTEN_SOCKET, listenFd_, MHD_OPTION_THREAD_POOL_SIZE, threads,
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options_.readTimeoutSeconds),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(32 * 1024), MHD_OPTION_CONNECTION_LIMIT,
-        16384u, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::UriLog, this, MHD_OPTION_NOTIFY_COMPLETED,
-        &Callbacks::Completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, this, MHD_OPTION_END);
-    if (!daemon_) return false;
+    for (int fd : listenFds_) {
+        auto* daemon = MHD_start_daemon(
+            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr, nullptr,
+            &Callbacks::Handle, this, MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_CONNECTION_TIMEOUT,
+            static_cast<unsigned>(options_.readTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+            static_cast<std::size_t>(32 * 1024), MHD_OPTION_CONNECTION_LIMIT, 16384u,
+            MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::UriLog, this, MHD_OPTION_NOTIFY_COMPLETED,
+            &Callbacks::Completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, this,
+            MHD_OPTION_END);
+        if (daemon) daemons_.push_back(daemon);
+    }
+    if (daemons_.empty()) return false;
     watch_.Start();
 
     std::unique_lock lock(stateMutex_);
     stateChanged_.wait(lock, [this] { return stopRequested_.load(); });
     // Stop accepting, let the requests that have arrived be answered (their counts committed), then close
     // the idle connections.
-    MHD_quiesce_daemon(daemon_);
+    for (auto* daemon : daemons_) MHD_quiesce_daemon(daemon);
     auto bound =
         std::chrono::seconds(options_.writeTimeoutSeconds + InstallCountStore::kBusyTimeoutMs / 1000);
     stateChanged_.wait_for(lock, bound, [this] { return active_.load() == 0; });
     lock.unlock();
-    MHD_stop_daemon(daemon_);
-    daemon_ = nullptr;
+    for (auto* daemon : daemons_) MHD_stop_daemon(daemon);
+    daemons_.clear();
     watch_.Stop();
-    ::close(listenFd_);
-    listenFd_ = -1;
+    for (int fd : listenFds_) ::close(fd);
+    listenFds_.clear();
     return true;
 }
 

@@ -115,8 +115,8 @@ private:
     SafeFileResolver files_;
     ConnectionWatch watch_;
     InstallCountGroup counts_;
-    int listenFd_ = -1;
-    MHD_Daemon* daemon_ = nullptr;
+    std::vector<int> listenFds_;  // one per event loop, all on the same port
+    std::vector<MHD_Daemon*> daemons_;
 
     std::mutex stateMutex_;
     std::condition_variable stateChanged_;
