@@ -86,11 +86,11 @@ struct Exchange {
     bool answered = false;  // an answer is queued
     bool tooLarge = false;
     std::string body;
-    // The install counter's wait for its commit.
+    // An answer made away from the event loop (a database request, the install count's commit): the
+    // connection is suspended until it is ready.
     bool waiting = false;
-    std::atomic<bool> committed{false};
-    std::optional<std::int64_t> count;
-    std::string countGame;
+    std::atomic<bool> ready{false};
+    HttpAnswer later;
     int status = 0;
     std::size_t bytes = 0;
 };
@@ -285,16 +285,9 @@ struct MakerServer::Callbacks {
             return MHD_YES;
         }
         if (ex->waiting) {
-            // Resumed: the install count is committed (or failed).
-            if (!ex->committed.load(std::memory_order_acquire)) return MHD_YES;
-            HttpAnswer answer;
-            answer.Header("Cache-Control", "no-store");
-            if (ex->count) {
-                answer.Json(200, nlohmann::json{{"gamesid", ex->countGame}, {"count", *ex->count}}.dump());
-            } else {
-                answer.Text(503, "count not stored");
-            }
-            return Queue(self, connection, ex, answer);
+            // Resumed: the answer made away from the loop is ready.
+            if (!ex->ready.load(std::memory_order_acquire)) return MHD_YES;
+            return Queue(self, connection, ex, ex->later);
         }
         if (*uploadSize > 0) {
             if (ex->body.size() + *uploadSize > self->options_.maxRequestBytes) {
@@ -308,6 +301,34 @@ struct MakerServer::Callbacks {
             return MHD_YES;
         }
         return Dispatch(self, connection, ex);
+    }
+
+    // The endpoints whose answers wait on SQLite (a write with its sync, or a read beside the writers).
+    static bool WaitsOnTheDatabase(const std::string& path) {
+        return path == "/analytics/events" || path == "/gamedownload/counts.json" ||
+               path.starts_with("/playgames/");
+    }
+
+    static void RouteSafely(MakerServer* self, const HttpRequest& req, HttpAnswer& answer) {
+        try {
+            self->Route(req, answer);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvanta-server: %s failed: %s\n", req.path.c_str(), e.what());
+            answer = HttpAnswer();
+            answer.Text(500, "Internal Server Error");
+        }
+    }
+
+    // Must be called from the request's own callback, before the answer is handed to another thread.
+    static void Suspend(MakerServer* self, MHD_Connection* connection, Exchange* ex) {
+        ex->waiting = true;
+        self->watch_.Arrived(Watched(connection));
+        MHD_suspend_connection(connection);
+    }
+
+    static void Resume(MHD_Connection* connection, Exchange* ex) {
+        ex->ready.store(true, std::memory_order_release);
+        MHD_resume_connection(connection);
     }
 
     static MHD_Result Dispatch(MakerServer* self, MHD_Connection* connection, Exchange* ex) {
@@ -324,23 +345,29 @@ struct MakerServer::Callbacks {
         req.path = Decode(std::string_view(req.target).substr(0, q), false);
         if (q != std::string::npos) req.query = ParseQuery(std::string_view(req.target).substr(q + 1));
         req.body = std::move(ex->body);
-        try {
-            self->Route(req, answer);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "quorvanta-server: %s failed: %s\n", req.path.c_str(), e.what());
-            answer = HttpAnswer();
-            answer.Text(500, "Internal Server Error");
+        if (WaitsOnTheDatabase(req.path)) {
+            // Answered on the work queue; the loop goes on serving its other connections meanwhile.
+            Suspend(self, connection, ex);
+            req.connection = nullptr;  // the connection is not to be touched from another thread
+            self->work_.Post([self, connection, ex, req = std::move(req)] {
+                RouteSafely(self, req, ex->later);
+                Resume(connection, ex);
+            });
+            return MHD_YES;
         }
+        RouteSafely(self, req, answer);
         if (!answer.countGame.empty()) {
             // Suspended until the group holding this report is committed; only then is it answered.
-            ex->waiting = true;
-            ex->countGame = answer.countGame;
-            self->watch_.Arrived(Watched(connection));
-            MHD_suspend_connection(connection);
-            self->counts_.Submit(answer.countGame, [ex, connection](std::optional<std::int64_t> count) {
-                ex->count = count;
-                ex->committed.store(true, std::memory_order_release);
-                MHD_resume_connection(connection);
+            Suspend(self, connection, ex);
+            std::string game = answer.countGame;
+            self->counts_.Submit(game, [ex, connection, game](std::optional<std::int64_t> count) {
+                ex->later.Header("Cache-Control", "no-store");
+                if (count) {
+                    ex->later.Json(200, nlohmann::json{{"gamesid", game}, {"count", *count}}.dump());
+                } else {
+                    ex->later.Text(503, "count not stored");
+                }
+                Resume(connection, ex);
             });
             return MHD_YES;
         }
@@ -365,7 +392,8 @@ MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store,
                  }),
       files_(options.filesDir),
       watch_(options.requestTimeoutSeconds, options.keepAliveSeconds),
-      counts_(store) {}
+      counts_(store),
+      work_(8) {}
 
 MakerServer::~MakerServer() {
     for (auto* daemon : daemons_) MHD_stop_daemon(daemon);

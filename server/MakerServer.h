@@ -18,6 +18,7 @@
 #include "server/PlayGamesStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
+#include "server/WorkQueue.h"
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -115,6 +116,7 @@ private:
     SafeFileResolver files_;
     ConnectionWatch watch_;
     InstallCountGroup counts_;
+    WorkQueue work_;
     std::vector<int> listenFds_;  // one per event loop, all on the same port
     std::vector<MHD_Daemon*> daemons_;
 
