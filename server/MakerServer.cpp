@@ -27,9 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A batch of analytics events is at most this large.
-constexpr std::size_t kMaxEventBatchBytes = 512 * 1024;
+constexpr std::size_t kMaxEventBatchBytes = std::size_t{512} * 1024;
 // The longest request target answered; longer ones get 414.
-constexpr std::size_t kMaxTargetBytes = 8 * 1024;
+constexpr std::size_t kMaxTargetBytes = std::size_t{8} * 1024;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

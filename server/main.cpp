@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -86,8 +87,9 @@ int Serve(const ServerOptions& options) {
     std::cout << "quorvanta-server listening on " << options.bind << ":" << port << std::endl;
     bool served = server.Run();
 
-    // Also ends the stopper when the server stopped for another reason.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // Also ends the stopper when the server stopped for another reason: the signal is blocked everywhere, so
+    // the stopper's sigwait takes it.
+    ::kill(::getpid(), SIGTERM);
     stopper.join();
     std::cerr << "quorvanta-server stopped\n";
     return served ? 0 : 1;

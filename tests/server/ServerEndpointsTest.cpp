@@ -345,6 +345,7 @@ TEST_F(ServerEndpoints, TwoHundredConcurrentReportsAreAllCounted) {
     std::atomic<int> ok{0};
     std::vector<int> answered(kReports, 0);
     std::vector<std::thread> threads;
+    threads.reserve(kReports);
     for (int i = 0; i < kReports; ++i) {
         threads.emplace_back([&, i] {
             auto client = Client();
