@@ -84,7 +84,6 @@ struct Exchange {
     std::string remote;
     bool arrived = false;   // the request line and headers are in
     bool answered = false;  // an answer is queued
-    bool tooLarge = false;
     std::string body;
     // An answer made away from the event loop (a database request, the install count's commit): the
     // connection is suspended until it is ready.

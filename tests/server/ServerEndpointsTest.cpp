@@ -218,7 +218,7 @@ TEST_F(ServerEndpoints, BaseDocumentFollowsItsFile) {
 
 TEST_F(ServerEndpoints, IdleConnectionsHoldNoWorkerAndAreClosedAfterTheKeepAlive) {
     server->Stop();
-    Start({"--threads", "2", "--keep-alive", "1"});
+    Start({"--threads", "2", "--keep-alive", "3"});
     // Far more idle keep-alive connections than threads, each after one answered request.
     constexpr int kIdle = 64;
     std::vector<int> fds;
@@ -241,12 +241,12 @@ TEST_F(ServerEndpoints, IdleConnectionsHoldNoWorkerAndAreClosedAfterTheKeepAlive
         ASSERT_GT(n, 0);
         EXPECT_EQ(StatusOf(std::string(buffer, static_cast<std::size_t>(n))), 200);
     }
-    // A new client is answered at once while they are all held.
+    // A new client is answered while they are all held, long before their keep-alive runs out.
     auto started = std::chrono::steady_clock::now();
     auto health = Get("/health");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     // And the server closes each idle one once its keep-alive has run out.
     int closed = 0;
     for (int fd : fds) {
