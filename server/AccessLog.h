@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -24,10 +24,13 @@ public:
     // Request text as it may be logged: blanks, control characters, quotes, backslashes and non-ASCII bytes
     // are percent-escaped so a request cannot forge or break log lines.
     static std::string Escape(std::string_view text, std::size_t maxLength = 512);
+    // The log's time stamp of a moment, e.g. "2024-03-07T18:05:09Z".
+    static std::string Timestamp(std::int64_t secondsSinceEpoch);
 
 private:
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     bool owned_ = false;
+    bool serialize_ = false;
     std::mutex mutex_;
 };
 

@@ -33,10 +33,11 @@ struct Statement {
 
 }  // namespace
 
-InstallCountStore::InstallCountStore(const std::filesystem::path& file, Mode mode) : mode_(mode) {
+InstallCountStore::InstallCountStore(const std::filesystem::path& file, Mode mode, int busyTimeoutMs)
+    : mode_(mode) {
     try {
         if (mode == Mode::ReadWrite) {
-            writer_ = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            writer_ = OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs);
             // WAL lets the count reads run beside the writer; FULL sync makes each commit survive a power
             // cut.
             Exec(writer_, "PRAGMA journal_mode=WAL");
@@ -46,7 +47,7 @@ InstallCountStore::InstallCountStore(const std::filesystem::path& file, Mode mod
                 throw Error(writer_, "preparing the install count");
             }
         }
-        reader_ = OpenConnection(file, SQLITE_OPEN_READONLY);
+        reader_ = OpenConnection(file, SQLITE_OPEN_READONLY, busyTimeoutMs);
     } catch (...) {
         sqlite3_finalize(upsert_);
         sqlite3_close(writer_);
@@ -61,14 +62,15 @@ InstallCountStore::~InstallCountStore() {
     sqlite3_close(writer_);
 }
 
-sqlite3* InstallCountStore::OpenConnection(const std::filesystem::path& file, int flags) const {
+sqlite3* InstallCountStore::OpenConnection(const std::filesystem::path& file, int flags,
+                                           int busyTimeoutMs) const {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         auto error = Error(db, "opening " + file.string());
         sqlite3_close(db);
         throw error;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     return db;
 }
@@ -83,24 +85,32 @@ void InstallCountStore::Exec(sqlite3* db, const char* sql) const {
 }
 
 std::int64_t InstallCountStore::Increment(std::string_view gamesid) {
+    return IncrementAll({std::string(gamesid)}).front();
+}
+
+std::vector<std::int64_t> InstallCountStore::IncrementAll(const std::vector<std::string>& gamesids) {
     if (mode_ != Mode::ReadWrite) throw std::runtime_error("the install count store is read-only");
+    std::vector<std::int64_t> counts;
+    if (gamesids.empty()) return counts;
+    counts.reserve(gamesids.size());
     std::lock_guard lock(writeMutex_);
     // IMMEDIATE takes the write lock up front, so another process makes us wait (busy timeout) rather than
     // fail halfway through the transaction.
     Exec(writer_, "BEGIN IMMEDIATE");
     try {
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
-        if (sqlite3_bind_text(upsert_, 1, gamesid.data(), static_cast<int>(gamesid.size()),
-                              SQLITE_TRANSIENT) != SQLITE_OK) {
-            throw Error(writer_, "binding the game id");
+        for (const auto& gamesid : gamesids) {
+            sqlite3_reset(upsert_);
+            if (sqlite3_bind_text(upsert_, 1, gamesid.data(), static_cast<int>(gamesid.size()),
+                                  SQLITE_TRANSIENT) != SQLITE_OK) {
+                throw Error(writer_, "binding the game id");
+            }
+            if (sqlite3_step(upsert_) != SQLITE_ROW) throw Error(writer_, "counting the install");
+            counts.push_back(sqlite3_column_int64(upsert_, 0));
+            if (sqlite3_step(upsert_) != SQLITE_DONE) throw Error(writer_, "counting the install");
         }
-        if (sqlite3_step(upsert_) != SQLITE_ROW) throw Error(writer_, "counting the install");
-        std::int64_t count = sqlite3_column_int64(upsert_, 0);
-        if (sqlite3_step(upsert_) != SQLITE_DONE) throw Error(writer_, "counting the install");
         sqlite3_reset(upsert_);
         Exec(writer_, "COMMIT");
-        return count;
+        return counts;
     } catch (...) {
         sqlite3_reset(upsert_);
         sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);

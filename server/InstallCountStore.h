@@ -6,28 +6,33 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quorvanta::server {
 
-// Install counts per game in SQLite. Every count is its own committed transaction (WAL, full sync) before
-// Increment returns, so a count that was answered is never lost. Several threads and several server
+// Install counts per game in SQLite. Increment and IncrementAll return only once their transaction is
+// committed (WAL, full sync), so a count that was answered is never lost. Several threads and several server
 // processes may share one database file: the busy timeout makes writers queue instead of failing.
 // Identifiers only ever reach SQL as bound parameters.
 class InstallCountStore {
 public:
     enum class Mode { ReadWrite, ReadOnly };
 
-    // Opens (and in ReadWrite mode creates) the database. Throws std::runtime_error on failure.
-    InstallCountStore(const std::filesystem::path& file, Mode mode);
+    // Opens (and in ReadWrite mode creates) the database. A writer that finds the file locked by another
+    // waits up to `busyTimeoutMs` before its transaction fails. Throws std::runtime_error on failure.
+    InstallCountStore(const std::filesystem::path& file, Mode mode, int busyTimeoutMs = kBusyTimeoutMs);
     ~InstallCountStore();
     InstallCountStore(const InstallCountStore&) = delete;
     InstallCountStore& operator=(const InstallCountStore&) = delete;
 
     // Counts one install of the game and returns its new total. Throws std::runtime_error on failure.
     std::int64_t Increment(std::string_view gamesid);
+    // Counts one install per entry, all in one transaction, and returns each entry's new total in order (a
+    // game named twice gets two successive totals). Nothing is counted when it throws.
+    std::vector<std::int64_t> IncrementAll(const std::vector<std::string>& gamesids);
 
     std::int64_t Count(std::string_view gamesid) const;
     std::map<std::string, std::int64_t> Counts() const;
@@ -35,7 +40,7 @@ public:
     static constexpr int kBusyTimeoutMs = 15000;
 
 private:
-    sqlite3* OpenConnection(const std::filesystem::path& file, int flags) const;
+    sqlite3* OpenConnection(const std::filesystem::path& file, int flags, int busyTimeoutMs) const;
     void Exec(sqlite3* db, const char* sql) const;
     bool HasTable() const;
 

@@ -1,16 +1,18 @@
 #include "server/MakerServer.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <microhttpd.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "server/AppIdentifier.h"
@@ -24,339 +26,606 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Each request is handled start to end on one worker thread, so the start time can live there.
-thread_local std::optional<Clock::time_point> requestStart;
-
 // A batch of analytics events is at most this large.
-constexpr std::size_t kMaxEventBatchBytes = 512 * 1024;
+constexpr std::size_t kMaxEventBatchBytes = std::size_t{512} * 1024;
+// The longest request target answered; longer ones get 414.
+constexpr std::size_t kMaxTargetBytes = std::size_t{8} * 1024;
 
-void SetText(httplib::Response& res, int status, const std::string& text) {
-    res.status = status;
-    res.set_content(text + "\n", "text/plain; charset=utf-8");
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-void SetJson(httplib::Response& res, const nlohmann::json& value) {
-    res.set_content(value.dump(), "application/json");
-}
-
-const char* StatusText(int status) {
-    switch (status) {
-        case 400:
-            return "Bad Request";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 405:
-            return "Method Not Allowed";
-        case 413:
-            return "Payload Too Large";
-        case 414:
-            return "URI Too Long";
-        case 416:
-            return "Range Not Satisfiable";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return status >= 500 ? "Internal Server Error" : "Error";
-    }
-}
-
-// Closes the file once the last piece of the answer has been sent.
-struct OpenFile {
-    int fd = -1;
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// httplib would answer a range beyond the end with a broken length, so such requests are refused here.
-// Many small ranges in one request are refused too: they would multiply the work of one request.
-bool RangesSatisfiable(const httplib::Ranges& ranges, std::size_t size) {
-    if (ranges.size() > 8) return false;
-    auto n = static_cast<long long>(size);
-    for (const auto& [first, last] : ranges) {
-        if (first == -1) {
-            if (last <= 0) return false;  // suffix of zero bytes
-        } else if (first >= n || (last != -1 && last < first)) {
-            return false;
+// Percent-decodes `text`; in a query, '+' stands for a blank. A '%' without two hex digits stays as it is.
+std::string Decode(std::string_view text, bool query) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
+            int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
         }
+        out.push_back(query && c == '+' ? ' ' : c);
     }
-    return true;
+    return out;
 }
 
-// Rewrites satisfiable ranges into absolute ones that end inside the file ("bytes=0-99999" of a 9601-byte
-// file is 0-9600, "bytes=-20000" is 0-9600): httplib sends the requested ends unclamped in Content-Range.
-void ClampRanges(httplib::Ranges& ranges, std::size_t size) {
-    auto last = static_cast<long long>(size) - 1;
-    for (auto& [first, end] : ranges) {
-        if (first == -1) {
-            first = std::max(0LL, static_cast<long long>(size) - static_cast<long long>(end));
-            end = last;
-        } else if (end == -1 || end > last) {
-            end = last;
-        }
-    }
-}
-
-// How often `key` appears in the query of a request target, its name decoded as httplib decodes it.
-std::size_t QueryKeyCount(const std::string& target, const std::string& key) {
-    auto q = target.find('?');
-    if (q == std::string::npos) return 0;
-    std::string query = target.substr(q + 1);
-    if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
-    std::size_t count = 0, start = 0;
+std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view query) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (auto hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
+    std::size_t start = 0;
     while (start <= query.size()) {
         auto amp = query.find('&', start);
-        std::string part = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-        std::string name = httplib::detail::decode_url(part.substr(0, part.find('=')), true);
-        if (!part.empty() && name == key) ++count;
-        if (amp == std::string::npos) break;
+        auto part = query.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+        if (!part.empty()) {
+            auto eq = part.find('=');
+            pairs.emplace_back(Decode(part.substr(0, eq), true), eq == std::string_view::npos
+                                                                     ? std::string()
+                                                                     : Decode(part.substr(eq + 1), true));
+        }
+        if (amp == std::string_view::npos) break;
         start = amp + 1;
     }
-    return count;
+    return pairs;
 }
 
-// Writes a complete small answer (status, headers, body) straight to the socket and marks the connection
-// to close; used where httplib would not write it.
-void WriteWholeAnswer(int fd, const httplib::Response& res) {
-    if (fd < 0) return;
-    // Inside a handler the status is still unset (-1) when the handler means 200.
-    int status = res.status <= 0 ? 200 : res.status;
-    std::string text = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") + "\r\n";
-    for (const auto& [name, value] : res.headers)
-        if (name != "Connection" && name != "Content-Length") text += name + ": " + value + "\r\n";
-    text += "Content-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n\r\n" + res.body;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        auto n = ::send(fd, p, left, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
+// One request from its request line to its logged answer.
+struct Exchange {
+    std::string method;
+    std::string target;
+    Clock::time_point start = Clock::now();
+    std::string remote;
+    bool arrived = false;   // the request line and headers are in
+    bool answered = false;  // an answer is queued
+    std::string body;
+    // An answer made away from the event loop (a database request, the install count's commit): the
+    // connection is suspended until it is ready.
+    bool waiting = false;
+    std::atomic<bool> ready{false};
+    HttpAnswer later;
+    int status = 0;
+    std::size_t bytes = 0;
+};
+
+std::string RemoteOf(MHD_Connection* connection) {
+    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr) return "-";
+    char text[INET6_ADDRSTRLEN] = "-";
+    const sockaddr* a = info->client_addr;
+    if (a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+    else if (a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+// A single byte range of a file of `size` bytes, as [first, last].
+struct ByteRange {
+    enum class Kind { None, Satisfiable, Unsatisfiable } kind = Kind::None;
+    std::uint64_t first = 0, last = 0;
+};
+
+// Reads a Range header. Anything but one well-formed byte range (several ranges, other units, bad syntax)
+// is treated as no range, which the standard allows: the whole file is sent. Ends past the file are
+// clamped to it ("bytes=0-99999" of a 9601-byte file is 0-9600, "bytes=-20000" is 0-9600).
+ByteRange ParseRange(const std::string& header, std::uint64_t size) {
+    ByteRange r;
+    if (header.rfind("bytes=", 0) != 0) return r;
+    std::string spec = header.substr(6);
+    spec.erase(std::remove(spec.begin(), spec.end(), ' '), spec.end());
+    auto dash = spec.find('-');
+    if (spec.empty() || dash == std::string::npos || spec.find(',') != std::string::npos) return r;
+    std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if ((!a.empty() && !digits(a)) || (!b.empty() && !digits(b)) || (a.empty() && b.empty())) return r;
+    if (a.empty()) {
+        std::uint64_t suffix = std::stoull(b);
+        if (suffix == 0 || size == 0) return {ByteRange::Kind::Unsatisfiable, 0, 0};
+        r.first = size - std::min(size, suffix);
+        r.last = size - 1;
+    } else {
+        r.first = std::stoull(a);
+        r.last = b.empty() ? size - 1 : std::min<std::uint64_t>(std::stoull(b), size - 1);
+        if (!b.empty() && std::stoull(b) < r.first) return r;  // malformed: ignored
+        if (r.first >= size) return {ByteRange::Kind::Unsatisfiable, 0, 0};
     }
+    r.kind = ByteRange::Kind::Satisfiable;
+    return r;
 }
 
 }  // namespace
+
+std::string HttpRequest::Header(const char* name) const {
+    const char* value = connection ? MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name) : nullptr;
+    return value ? value : "";
+}
+
+std::size_t HttpRequest::QueryCount(const std::string& key) const {
+    return static_cast<std::size_t>(
+        std::count_if(query.begin(), query.end(), [&](const auto& p) { return p.first == key; }));
+}
+
+std::string HttpRequest::Query(const std::string& key) const {
+    for (const auto& [name, value] : query)
+        if (name == key) return value;
+    return "";
+}
+
+void HttpAnswer::Text(int code, const std::string& text) {
+    status = code;
+    contentType = "text/plain; charset=utf-8";
+    body = text + "\n";
+}
+
+void HttpAnswer::Json(int code, const std::string& json) {
+    status = code;
+    contentType = "application/json";
+    body = json;
+}
+
+// The library's callbacks, with access to the server.
+struct MakerServer::Callbacks {
+    static void* UriLog(void* cls, const char* uri, MHD_Connection* connection) {
+        auto* ex = new Exchange;
+        ex->target = uri ? uri : "";
+        ex->remote = RemoteOf(connection);
+        (void)cls;
+        return ex;
+    }
+
+    static void Notify(void* cls, MHD_Connection* connection, void** socketContext,
+                       MHD_ConnectionNotificationCode code) {
+        auto* self = static_cast<MakerServer*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            *socketContext = self->watch_.Opened(info ? info->connect_fd : -1);
+        } else {
+            self->watch_.Closed(static_cast<ConnectionWatch::Connection*>(*socketContext));
+            *socketContext = nullptr;
+        }
+    }
+
+    static ConnectionWatch::Connection* Watched(MHD_Connection* connection) {
+        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<ConnectionWatch::Connection*>(info->socket_context) : nullptr;
+    }
+
+    static void Completed(void* cls, MHD_Connection* connection, void** requestContext,
+                          MHD_RequestTerminationCode) {
+        auto* self = static_cast<MakerServer*>(cls);
+        auto* ex = static_cast<Exchange*>(*requestContext);
+        *requestContext = nullptr;
+        if (!ex) return;
+        if (ex->status != 0) {
+            double ms = std::chrono::duration<double, std::milli>(Clock::now() - ex->start).count();
+            self->log_.Write(ex->remote, ex->method, ex->target, ex->status, ex->bytes, ms);
+        }
+        self->watch_.Answered(Watched(connection));
+        // The next request on this connection has the keep-alive time to begin.
+        MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                                  static_cast<unsigned>(self->options_.keepAliveSeconds));
+        if (ex->arrived && self->active_.fetch_sub(1) == 1 && self->stopRequested_.load()) {
+            std::lock_guard lock(self->stateMutex_);
+            self->stateChanged_.notify_all();
+        }
+        delete ex;
+    }
+
+    static MHD_Result Queue(MakerServer* self, MHD_Connection* connection, Exchange* ex, HttpAnswer& answer) {
+        MHD_Response* response = nullptr;
+        bool shared = false;
+        if (answer.prepared) {
+            response = static_cast<MHD_Response*>(answer.prepared.get());
+            shared = true;
+            ex->bytes = answer.preparedBytes;
+        } else if (answer.fd >= 0) {
+            response = MHD_create_response_from_fd_at_offset64(answer.length, answer.fd,
+                                                               static_cast<std::uint64_t>(answer.offset));
+            if (!response) ::close(answer.fd);
+            answer.fd = -1;  // the response owns it now
+            ex->bytes = answer.length;
+        } else {
+            response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(),
+                                                       MHD_RESPMEM_MUST_COPY);
+            ex->bytes = answer.body.size();
+        }
+        if (!response) return MHD_NO;
+        if (!shared) {
+            MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+            if (!answer.contentType.empty())
+                MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
+            for (const auto& [name, value] : answer.headers)
+                MHD_add_response_header(response, name.c_str(), value.c_str());
+        }
+        ex->status = answer.status;
+        ex->answered = true;
+        self->watch_.Arrived(Watched(connection));
+        auto result = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+        if (!shared) MHD_destroy_response(response);
+        return result;
+    }
+
+    static MHD_Result Handle(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                             const char* version, const char* upload, std::size_t* uploadSize,
+                             void** requestContext) {
+        (void)url;
+        (void)version;
+        auto* self = static_cast<MakerServer*>(cls);
+        auto* ex = static_cast<Exchange*>(*requestContext);
+        if (!ex) return MHD_NO;
+        if (ex->answered) {
+            *uploadSize = 0;  // the rest of a refused body is dropped with the connection
+            return MHD_YES;
+        }
+        if (!ex->arrived) {
+            ex->arrived = true;
+            ex->method = method;
+            self->active_.fetch_add(1);
+            // From here the client has the write time-out for the rest of its body and to take the answer.
+            MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                                      static_cast<unsigned>(self->options_.writeTimeoutSeconds));
+            const char* length =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            if (length && std::strtoull(length, nullptr, 10) > self->options_.maxRequestBytes) {
+                HttpAnswer answer;
+                answer.Text(413, "Payload Too Large");
+                return Queue(self, connection, ex, answer);
+            }
+            // Answered from the next call on: an answer queued in this first call closes the connection.
+            return MHD_YES;
+        }
+        if (ex->waiting) {
+            // Resumed: the answer made away from the loop is ready.
+            if (!ex->ready.load(std::memory_order_acquire)) return MHD_YES;
+            return Queue(self, connection, ex, ex->later);
+        }
+        if (*uploadSize > 0) {
+            if (ex->body.size() + *uploadSize > self->options_.maxRequestBytes) {
+                *uploadSize = 0;
+                HttpAnswer answer;
+                answer.Text(413, "Payload Too Large");
+                return Queue(self, connection, ex, answer);
+            }
+            ex->body.append(upload, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        return Dispatch(self, connection, ex);
+    }
+
+    // The endpoints whose answers wait on SQLite (a write with its sync, or a read beside the writers).
+    static bool WaitsOnTheDatabase(const std::string& path) {
+        return path == "/analytics/events" || path == "/gamedownload/counts.json" ||
+               path.starts_with("/playgames/");
+    }
+
+    static void RouteSafely(MakerServer* self, const HttpRequest& req, HttpAnswer& answer) {
+        try {
+            self->Route(req, answer);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvanta-server: %s failed: %s\n", req.path.c_str(), e.what());
+            answer = HttpAnswer();
+            answer.Text(500, "Internal Server Error");
+        }
+    }
+
+    // Must be called from the request's own callback, before the answer is handed to another thread.
+    static void Suspend(MakerServer* self, MHD_Connection* connection, Exchange* ex) {
+        ex->waiting = true;
+        self->watch_.Arrived(Watched(connection));
+        MHD_suspend_connection(connection);
+    }
+
+    static void Resume(MHD_Connection* connection, Exchange* ex) {
+        ex->ready.store(true, std::memory_order_release);
+        MHD_resume_connection(connection);
+    }
+
+    static MHD_Result Dispatch(MakerServer* self, MHD_Connection* connection, Exchange* ex) {
+        HttpAnswer answer;
+        HttpRequest req;
+        req.connection = connection;
+        req.method = ex->method;
+        req.target = ex->target;
+        if (req.target.size() > kMaxTargetBytes) {
+            answer.Text(414, "URI Too Long");
+            return Queue(self, connection, ex, answer);
+        }
+        auto q = req.target.find('?');
+        req.path = Decode(std::string_view(req.target).substr(0, q), false);
+        if (q != std::string::npos) req.query = ParseQuery(std::string_view(req.target).substr(q + 1));
+        req.body = std::move(ex->body);
+        if (WaitsOnTheDatabase(req.path)) {
+            // Answered on the work queue; the loop goes on serving its other connections meanwhile.
+            Suspend(self, connection, ex);
+            req.connection = nullptr;  // the connection is not to be touched from another thread
+            self->work_.Post([self, connection, ex, req = std::move(req)] {
+                RouteSafely(self, req, ex->later);
+                Resume(connection, ex);
+            });
+            return MHD_YES;
+        }
+        RouteSafely(self, req, answer);
+        if (!answer.countGame.empty()) {
+            // Suspended until the group holding this report is committed; only then is it answered.
+            Suspend(self, connection, ex);
+            std::string game = answer.countGame;
+            self->counts_.Submit(game, [ex, connection, game](std::optional<std::int64_t> count) {
+                ex->later.Header("Cache-Control", "no-store");
+                if (count) {
+                    ex->later.Json(200, nlohmann::json{{"gamesid", game}, {"count", *count}}.dump());
+                } else {
+                    ex->later.Text(503, "count not stored");
+                }
+                Resume(connection, ex);
+            });
+            return MHD_YES;
+        }
+        return Queue(self, connection, ex, answer);
+    }
+};
 
 MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log)
     : options_(options),
       store_(store),
       log_(log),
-      config_(options.configDir),
+      documents_(options.configDir,
+                 [](const std::string& body) -> std::shared_ptr<void> {
+                     // One ready answer per document version, shared by every request for it.
+                     auto* response = MHD_create_response_from_buffer(
+                         body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+                     if (!response) return nullptr;
+                     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+                     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+                     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+                     return {response, [](void* r) { MHD_destroy_response(static_cast<MHD_Response*>(r)); }};
+                 }),
       files_(options.filesDir),
-      watch_(options.requestTimeoutSeconds, options.keepAliveSeconds) {
-    int threads = options_.threads;
-    if (threads <= 0) threads = std::max(32, 2 * static_cast<int>(std::thread::hardware_concurrency()));
-    // httplib keeps a worker per open connection, so the pool is sized for many keep-alive clients.
-    http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    // Answers are written in pieces (headers, then body); without this, Nagle's algorithm holds the body back
-    // for the client's delayed acknowledgement (about 40 ms per request on keep-alive connections).
-    http_.set_tcp_nodelay(true);
-    http_.set_read_timeout(options_.readTimeoutSeconds, 0);
-    http_.set_write_timeout(options_.writeTimeoutSeconds, 0);
-    http_.set_keep_alive_timeout(options_.keepAliveSeconds);
-    http_.set_keep_alive_max_count(1000);
-    http_.set_payload_max_length(options_.maxRequestBytes);
-    http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
-    Routes();
+      watch_(options.requestTimeoutSeconds, options.keepAliveSeconds),
+      counts_(store),
+      work_(8) {}
+
+MakerServer::~MakerServer() {
+    for (auto* daemon : daemons_) MHD_stop_daemon(daemon);
+    watch_.Stop();
+    for (int fd : listenFds_) ::close(fd);
 }
 
-void MakerServer::Http::WidenBacklog(int backlog) {
-    // httplib listens with a backlog of 5, so a burst of players connecting at once would see dropped
-    // connection attempts and seconds of retry delay. Listening again on the bound socket raises it.
-    socket_t sock = svr_sock_;
-    if (sock != INVALID_SOCKET) ::listen(sock, backlog);
+namespace {
+
+// A listening socket on `address`, in the group of sockets sharing its port (SO_REUSEPORT), or -1.
+int Listen(const addrinfo& address) {
+    int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
+    if (fd < 0) return -1;
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    // A burst of players connecting at once is queued rather than refused.
+    if (::bind(fd, address.ai_addr, address.ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
+
+int PortOf(int fd) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return -1;
+    return local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port)
+                                       : ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+}
+
+}  // namespace
 
 int MakerServer::Bind() {
-    int port = -1;
-    if (options_.port == 0) {
-        port = http_.bind_to_any_port(options_.bind);
-    } else if (http_.bind_to_port(options_.bind, options_.port)) {
-        port = options_.port;
+    // One listening socket per event loop on the same port: the kernel spreads new connections evenly
+    // over them, and no loop wakes for another's connection.
+    unsigned loops = options_.threads > 0 ? static_cast<unsigned>(options_.threads)
+                                          : std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(options_.bind.c_str(), std::to_string(options_.port).c_str(), &hints, &found) != 0)
+        return -1;
+    const addrinfo* address = nullptr;
+    int first = -1;
+    for (auto* a = found; a && first < 0; a = a->ai_next) {
+        first = Listen(*a);
+        address = a;
     }
+    int port = first >= 0 ? PortOf(first) : -1;
     if (port > 0) {
-        http_.WidenBacklog(1024);
-        watch_.Start(port);
+        listenFds_.push_back(first);
+        // The others join the port the first one got (the chosen one for port 0).
+        auto* storage = reinterpret_cast<sockaddr_storage*>(address->ai_addr);
+        if (storage->ss_family == AF_INET6)
+            reinterpret_cast<sockaddr_in6*>(storage)->sin6_port = htons(static_cast<uint16_t>(port));
+        else
+            reinterpret_cast<sockaddr_in*>(storage)->sin_port = htons(static_cast<uint16_t>(port));
+        while (listenFds_.size() < loops) {
+            int fd = Listen(*address);
+            if (fd < 0) break;
+            listenFds_.push_back(fd);
+        }
+    } else if (first >= 0) {
+        ::close(first);
     }
+    freeaddrinfo(found);
     return port;
 }
 
-MakerServer::~MakerServer() {
-    watch_.Stop();
-}
-
 bool MakerServer::Run() {
-    return http_.listen_after_bind();
+    for (int fd : listenFds_) {
+        auto* daemon = MHD_start_daemon(
+            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr, nullptr,
+            &Callbacks::Handle, this, MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_CONNECTION_TIMEOUT,
+            static_cast<unsigned>(options_.readTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+            static_cast<std::size_t>(32 * 1024), MHD_OPTION_CONNECTION_LIMIT, 16384u,
+            MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::UriLog, this, MHD_OPTION_NOTIFY_COMPLETED,
+            &Callbacks::Completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, this,
+            MHD_OPTION_END);
+        if (daemon) daemons_.push_back(daemon);
+    }
+    if (daemons_.empty()) return false;
+    watch_.Start();
+
+    std::unique_lock lock(stateMutex_);
+    stateChanged_.wait(lock, [this] { return stopRequested_.load(); });
+    // Stop accepting, let the requests that have arrived be answered (their counts committed), then close
+    // the idle connections.
+    for (auto* daemon : daemons_) MHD_quiesce_daemon(daemon);
+    auto bound =
+        std::chrono::seconds(options_.writeTimeoutSeconds + InstallCountStore::kBusyTimeoutMs / 1000);
+    stateChanged_.wait_for(lock, bound, [this] { return active_.load() == 0; });
+    lock.unlock();
+    for (auto* daemon : daemons_) MHD_stop_daemon(daemon);
+    daemons_.clear();
+    watch_.Stop();
+    for (int fd : listenFds_) ::close(fd);
+    listenFds_.clear();
+    return true;
 }
 
 void MakerServer::Stop() {
-    http_.stop();
-    watch_.Stop();
+    std::lock_guard lock(stateMutex_);
+    stopRequested_ = true;
+    stateChanged_.notify_all();
 }
 
-void MakerServer::ServeFile(const httplib::Request& req, const SafeFileResolver& resolver,
-                            const std::string& relative, httplib::Response& res) const {
-    auto found = resolver.Resolve(relative);
-    if (found.status == SafeFileResolver::Status::Refused) return SetText(res, 403, "Forbidden");
-    if (found.status == SafeFileResolver::Status::NotFound) return SetText(res, 404, "Not Found");
+void MakerServer::ServeFile(const HttpRequest& req, const std::string& relative, HttpAnswer& res) const {
+    auto found = files_.Resolve(relative);
+    if (found.status == SafeFileResolver::Status::Refused) return res.Text(403, "Forbidden");
+    if (found.status == SafeFileResolver::Status::NotFound) return res.Text(404, "Not Found");
 
-    auto file = std::make_shared<OpenFile>();
-    file->fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     struct stat info {};
-    if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return SetText(res, 404, "Not Found");
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return res.Text(404, "Not Found");
     }
-    auto size = static_cast<std::size_t>(info.st_size);
-    res.set_header("Accept-Ranges", "bytes");
-    if (!req.ranges.empty() && !RangesSatisfiable(req.ranges, size)) {
-        // No body: httplib would cut the requested range out of it.
+    auto size = static_cast<std::uint64_t>(info.st_size);
+    res.Header("Accept-Ranges", "bytes");
+    auto range = ParseRange(req.Header(MHD_HTTP_HEADER_RANGE), size);
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        ::close(fd);
         res.status = 416;
-        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        res.Header("Content-Range", "bytes */" + std::to_string(size));
         return;
     }
-    // The request object belongs to httplib and is not const itself; the handler only sees it as const.
-    ClampRanges(const_cast<httplib::Request&>(req).ranges, size);
-    res.set_header("Cache-Control", "public, max-age=300");
+    res.Header("Cache-Control", "public, max-age=300");
+    res.contentType = ContentTypes::ForPath(found.path.string());
     if (size == 0) {
-        res.set_content("", ContentTypes::ForPath(found.path.string()));
+        ::close(fd);
         return;
     }
-    // Read on demand: httplib cuts the requested byte range out of this provider (206 with Content-Range).
-    res.set_content_provider(size, ContentTypes::ForPath(found.path.string()),
-                             [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 char buffer[64 * 1024];
-                                 auto want = std::min(length, sizeof buffer);
-                                 auto got = ::pread(file->fd, buffer, want, static_cast<off_t>(offset));
-                                 if (got <= 0) return false;  // file shrank or failed: abort the answer
-                                 return sink.write(buffer, static_cast<std::size_t>(got));
-                             });
+    res.fd = fd;
+    if (range.kind == ByteRange::Kind::Satisfiable) {
+        res.status = 206;
+        res.offset = range.first;
+        res.length = range.last - range.first + 1;
+        res.Header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                        std::to_string(range.last) + "/" + std::to_string(size));
+    } else {
+        res.length = size;
+    }
 }
 
-void MakerServer::Routes() {
-    http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-        requestStart = Clock::now();
-        watch_.RequestArrived(req);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        watch_.Answered(req);
-        double ms = 0;
-        if (requestStart) {
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - *requestStart).count();
-            requestStart.reset();
-        }
-        std::size_t bytes = res.body.size();
-        if (bytes == 0 && res.has_header("Content-Length")) {
-            bytes = static_cast<std::size_t>(std::stoull(res.get_header_value("Content-Length")));
-        }
-        log_.Write(req.remote_addr, req.method, req.target.empty() ? req.path : req.target, res.status, bytes,
-                   ms);
-    });
-    http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        SetText(res, 500, "Internal Server Error");
-    });
-    http_.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty() || res.content_length_ > 0 || res.status == 416)
-                return httplib::Server::HandlerResponse::Unhandled;
-            SetText(res, res.status, StatusText(res.status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-
-    http_.Post("/analytics/events", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!events_) return SetText(res, 404, "no event store");
-        if (req.body.size() > kMaxEventBatchBytes) return SetText(res, 413, "batch too large");
+void MakerServer::Route(const HttpRequest& req, HttpAnswer& res) {
+    const std::string& path = req.path;
+    const bool get = req.method == "GET" || req.method == "HEAD";
+    if (req.method == "POST" && path == "/analytics/events") {
+        if (!events_) return res.Text(404, "no event store");
+        if (req.body.size() > kMaxEventBatchBytes) return res.Text(413, "batch too large");
         std::string error;
         auto batch = EventBatch::Parse(req.body, error);
-        if (!batch) return SetText(res, 400, error);
+        if (!batch) return res.Text(400, error);
         try {
             auto stored = events_->Store(batch->install, batch->events);
-            nlohmann::json answer{{"stored", stored.stored}, {"duplicates", stored.duplicates}};
-            res.set_content(answer.dump(), "application/json");
+            res.Json(200,
+                     nlohmann::json{{"stored", stored.stored}, {"duplicates", stored.duplicates}}.dump());
         } catch (const std::exception&) {
-            SetText(res, 500, "events not stored");
+            res.Text(500, "events not stored");
         }
-    });
-    PlayGamesRoutes();
-    http_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-store");
-        SetJson(res, {{"status", "ok"}});
-    });
+        return;
+    }
+    if (PlayGamesRoute(req, res)) return;
+    if (!get) return res.Text(404, "Not Found");
 
-    http_.Get("/time.php", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(ServerTimeFormat::Now(), "text/plain; charset=utf-8");
-    });
-
-    http_.Get("/gamedownload/installcount.php", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-store");
+    if (path == "/health") {
+        res.Header("Cache-Control", "no-store");
+        return res.Json(200, R"({"status":"ok"})");
+    }
+    if (path == "/time.php") {
+        res.Header("Cache-Control", "no-store");
+        res.contentType = "text/plain; charset=utf-8";
+        res.body = ServerTimeFormat::Now();
+        return;
+    }
+    if (path == "/gamedownload/installcount.php") {
+        res.Header("Cache-Control", "no-store");
         if (req.method != "GET") {
-            res.set_header("Allow", "GET");
-            return SetText(res, 405, "Method Not Allowed");  // a HEAD must not count an install
+            res.Header("Allow", "GET");
+            return res.Text(405, "Method Not Allowed");  // a HEAD must not count an install
         }
-        // Counted in the request line itself: httplib folds a repeated identical pair into one.
-        if (req.get_param_value_count("gamesid") != 1 || QueryKeyCount(req.target, "gamesid") != 1)
-            return SetText(res, 400, "gamesid missing or repeated");
-        const std::string id = req.get_param_value("gamesid");
-        if (!AppIdentifier::IsValid(id)) return SetText(res, 400, "gamesid is not an application identifier");
-        // httplib writes nothing to a client that has closed its sending side, yet the install would
-        // count, and the client's retry count again. Such a client gets its answer written here.
-        int fd = watch_.SocketOf(req);
-        bool halfClosed = ConnectionWatch::PeerFinishedSending(fd);
-        try {
-            // Committed before the answer goes out: an answered count is never lost.
-            auto count = store_.Increment(id);
-            SetJson(res, {{"gamesid", id}, {"count", count}});
-            if (halfClosed) WriteWholeAnswer(fd, res);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "quorvanta-server: install count failed: %s\n", e.what());
-            SetText(res, 503, "count not stored");
-        }
-    });
-
-    http_.Get("/gamedownload/counts.json", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-store");
+        if (req.QueryCount("gamesid") != 1) return res.Text(400, "gamesid missing or repeated");
+        const std::string id = req.Query("gamesid");
+        if (!AppIdentifier::IsValid(id)) return res.Text(400, "gamesid is not an application identifier");
+        // Answered once the group holding it is committed: an answered count is never lost.
+        res.countGame = id;
+        return;
+    }
+    if (path == "/gamedownload/counts.json") {
+        res.Header("Cache-Control", "no-store");
         try {
             nlohmann::json counts = nlohmann::json::object();
             for (const auto& [id, count] : store_.Counts()) counts[id] = count;
-            SetJson(res, counts);
+            res.Json(200, counts.dump());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quorvanta-server: reading counts failed: %s\n", e.what());
-            SetText(res, 503, "counts unavailable");
+            res.Text(503, "counts unavailable");
         }
-    });
-
-    http_.Get(R"(/config/([^/]*))", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string name = req.matches[1];
+        return;
+    }
+    static constexpr std::string_view kConfig = "/config/", kFiles = "/files/";
+    if (path.starts_with(kConfig) && path.find('/', kConfig.size()) == std::string::npos) {
+        const std::string name = path.substr(kConfig.size());
         static constexpr std::string_view kExtension = ".json";
         if (name.size() <= kExtension.size() || !name.ends_with(kExtension))
-            return SetText(res, 404, "Not Found");
-        if (!AppIdentifier::IsValid(std::string_view(name).substr(0, name.size() - kExtension.size()))) {
-            return SetText(res, 400, "not an application identifier");
+            return res.Text(404, "Not Found");
+        if (!AppIdentifier::IsValid(std::string_view(name).substr(0, name.size() - kExtension.size())))
+            return res.Text(400, "not an application identifier");
+        auto document = documents_.Find(name);
+        switch (document->status) {
+            case BaseDocuments::Document::Status::Ok:
+                res.prepared = document->prepared;
+                res.preparedBytes = document->body.size();
+                if (!res.prepared) {  // no ready answer could be made: the copy goes out
+                    res.Header("Cache-Control", "no-cache");
+                    res.Json(200, document->body);
+                }
+                return;
+            case BaseDocuments::Document::Status::Refused:
+                return res.Text(403, "Forbidden");
+            case BaseDocuments::Document::Status::NotFound:
+                return res.Text(404, "Not Found");
+            case BaseDocuments::Document::Status::Broken:
+                return res.Text(500, "base document unreadable");
         }
-        auto found = config_.Resolve(name);
-        if (found.status == SafeFileResolver::Status::Refused) return SetText(res, 403, "Forbidden");
-        if (found.status == SafeFileResolver::Status::NotFound) return SetText(res, 404, "Not Found");
-        std::ifstream in(found.path, std::ios::binary);
-        std::stringstream body;
-        body << in.rdbuf();
-        std::string text = body.str();
-        // A broken document on disk is a server fault; answering it as a success would hand the game a
-        // document it cannot read.
-        auto parsed = nlohmann::json::parse(text, nullptr, false);
-        if (!in || parsed.is_discarded() || !parsed.is_object()) {
-            std::fprintf(stderr, "quorvanta-server: %s is not a JSON object\n", found.path.c_str());
-            return SetText(res, 500, "base document unreadable");
-        }
-        res.set_header("Cache-Control", "no-cache");
-        res.set_content(text, "application/json");
-    });
-
-    http_.Get(R"(/files/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-        ServeFile(req, files_, req.matches[1], res);
-    });
+    }
+    if (path.starts_with(kFiles)) return ServeFile(req, path.substr(kFiles.size()), res);
+    res.Text(404, "Not Found");
 }
 
 }  // namespace quorvanta::server

@@ -1,20 +1,69 @@
 #pragma once
 
-#include <httplib.h>
-
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "server/AccessLog.h"
+#include "server/BaseDocuments.h"
 #include "server/ConnectionWatch.h"
 #include "server/EventStore.h"
+#include "server/InstallCountGroup.h"
 #include "server/InstallCountStore.h"
 #include "server/PlayGamesStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
+#include "server/WorkQueue.h"
+
+struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace quorvanta::server {
 
-// The maker's web server and file host:
+// One request as the routes see it: the method, the target as sent, its path percent-decoded, the query
+// pairs decoded (in order, repeats kept), and the body.
+struct HttpRequest {
+    std::string method;
+    std::string target;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> query;
+    std::string body;
+    MHD_Connection* connection = nullptr;
+
+    // A request header's value, or "" when it is absent.
+    std::string Header(const char* name) const;
+    // How often `key` appears in the query.
+    std::size_t QueryCount(const std::string& key) const;
+    // The value of `key` (its first appearance), or "".
+    std::string Query(const std::string& key) const;
+};
+
+// The answer a route gives: a small body, a ready shared answer, or a part of an open file.
+struct HttpAnswer {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::shared_ptr<void> prepared;  // a ready answer kept with a base document
+    std::size_t preparedBytes = 0;
+    int fd = -1;  // owned: the answer closes it
+    std::uint64_t offset = 0, length = 0;
+    std::string countGame;  // set by the install counter: the answer waits for the count's commit
+
+    void Text(int code, const std::string& text);
+    void Json(int code, const std::string& json);
+    void Header(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+    }
+};
+
+// The maker's web server and file host, one event loop per worker thread (an idle connection costs no
+// thread):
 //   GET /config/<app id>.json                   the game's base document from the config folder
 //   GET /time.php                               server local time, day-month-year#hour:minute:second
 //   GET /gamedownload/installcount.php?gamesid= counts one install of that game
@@ -34,40 +83,47 @@ class MakerServer {
 public:
     // Throws when a folder does not exist.
     MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log);
+    ~MakerServer();
+    MakerServer(const MakerServer&) = delete;
+    MakerServer& operator=(const MakerServer&) = delete;
 
     // Binds the listening socket; returns the port (the chosen one for port 0), or -1 when binding failed.
     int Bind();
     // Serves until Stop(); requests being answered when Stop() is called are finished first.
     bool Run();
-    // Safe to call from another thread.
+    // Safe to call from another thread, also before Run.
     void Stop();
     // Where POST /analytics/events keeps its events; without one the endpoint answers 404.
     void SetEventStore(EventStore* events) { events_ = events; }
     // Where the /playgames endpoints keep their data; without one they answer 404.
     void SetPlayGamesStore(PlayGamesStore* playGames) { playGames_ = playGames; }
-    ~MakerServer();
 
 private:
-    void Routes();
-    void PlayGamesRoutes();
-    void ServeFile(const httplib::Request& req, const SafeFileResolver& resolver, const std::string& relative,
-                   httplib::Response& res) const;
+    struct Callbacks;
+    friend struct Callbacks;
 
-    // httplib's server with a listen backlog fit for many clients connecting at once.
-    class Http : public httplib::Server {
-    public:
-        void WidenBacklog(int backlog);
-    };
+    void Route(const HttpRequest& req, HttpAnswer& res);
+    // Returns false when the path is not one of the Play Games endpoints.
+    bool PlayGamesRoute(const HttpRequest& req, HttpAnswer& res);
+    void ServeFile(const HttpRequest& req, const std::string& relative, HttpAnswer& res) const;
 
     ServerOptions options_;
     InstallCountStore& store_;
     AccessLog& log_;
     EventStore* events_ = nullptr;
     PlayGamesStore* playGames_ = nullptr;
-    SafeFileResolver config_;
+    BaseDocuments documents_;
     SafeFileResolver files_;
     ConnectionWatch watch_;
-    Http http_;
+    InstallCountGroup counts_;
+    WorkQueue work_;
+    std::vector<int> listenFds_;  // one per event loop, all on the same port
+    std::vector<MHD_Daemon*> daemons_;
+
+    std::mutex stateMutex_;
+    std::condition_variable stateChanged_;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<int> active_{0};  // requests that have arrived and are not answered yet
 };
 
 }  // namespace quorvanta::server

@@ -40,7 +40,7 @@ std::string ServerOptions::Usage() {
            "  --files-dir DIR     folder of house-ad files served under /files/\n"
            "  --db FILE           install-count database (default <data dir>/installs.db)\n"
            "  --log FILE          access log, - for stderr (default -)\n"
-           "  --threads N         worker threads (default from the core count)\n"
+           "  --threads N         event-loop threads (default: the cores, 2 to 16)\n"
            "  --read-timeout S    seconds to wait for each read of a request (default 5)\n"
            "  --request-timeout S seconds a whole request may take to arrive (default 10)\n"
            "  --write-timeout S   seconds to wait while sending (default 5)\n"

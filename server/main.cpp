@@ -1,6 +1,8 @@
 // quorvanta-server: the maker's web server and file host (see README.md beside this file).
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +53,13 @@ int Serve(const ServerOptions& options) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Every connection takes two descriptors (its socket and the watch's duplicate): allow as many as the
+    // system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     auto dbParent = std::filesystem::path(options.db).parent_path();
     if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
@@ -78,8 +87,9 @@ int Serve(const ServerOptions& options) {
     std::cout << "quorvanta-server listening on " << options.bind << ":" << port << std::endl;
     bool served = server.Run();
 
-    // Also ends the stopper when the server stopped for another reason.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // Also ends the stopper when the server stopped for another reason: the signal is blocked everywhere, so
+    // the stopper's sigwait takes it.
+    ::kill(::getpid(), SIGTERM);
     stopper.join();
     std::cerr << "quorvanta-server stopped\n";
     return served ? 0 : 1;

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# Requests per second and p99 latency of quorvanta-server for the base document, /time.php and the Play Games
-# leaderboard and score report, measured with
-# wrk on loopback, next to nginx serving the same document file in the same run when nginx is installed.
+# quorvanta-server next to nginx in one run, on loopback with wrk:
+#  - requests per second and p99 latency at 32, 256 and 1,024 connections of the base document (nginx serving
+#    the same file beside it), the Play Games leaderboard read and the analytics event endpoint, in one table;
+#  - a new client's /health while 1,024 connections are held (busy under wrk, and idle keep-alive ones);
+#  - install reports per second at 256 connections, with the stored count checked against the answers.
 # Everything it starts listens on 127.0.0.1 only and is stopped when the script ends.
 #
 # Usage: bench/server/run.sh [BUILD_DIR] [SECONDS]    (default build/server-bench, 5 s per measurement)
+# Needs the packages of bench/server/packages.txt (tools/setup.sh bench/server/packages.txt); the tests do not.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build/server-bench}"
 seconds="${2:-5}"
-threads=2
-connections=32
 game=com.vorlint.quorvanta
+levels=(32 256 1024)
 
-if ! command -v wrk >/dev/null; then
-  echo "[bench] installing wrk"
-  sudo_cmd=(); [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends wrk >/dev/null
-fi
+for tool in wrk curl python3; do
+  command -v "$tool" >/dev/null || { echo "[bench] $tool missing: tools/setup.sh bench/server/packages.txt"; exit 1; }
+done
 nginx_bin="$(command -v nginx || true)"
 [[ -z "$nginx_bin" && -x /usr/sbin/nginx ]] && nginx_bin=/usr/sbin/nginx
+[[ -n "$nginx_bin" ]] || { echo "[bench] nginx missing: tools/setup.sh bench/server/packages.txt"; exit 1; }
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
 bin="$build/server/quorvanta-server"
 [[ -x "$bin" ]] || "$root/tools/build.sh" "$build" normal quorvanta-server >/dev/null
@@ -33,9 +35,14 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# Both servers get the same number of threads / worker processes.
+workers=$(nproc)
+((workers > 16)) && workers=16
+((workers < 2)) && workers=2
 config="$root/server/sample/config"
-"$bin" --port 0 --bind 127.0.0.1 --config-dir "$config" --files-dir "$root/server/sample/files" \
-  --db "$work/installs.db" --log "$work/access.log" >"$work/server.out" 2>"$work/server.err" &
+"$bin" --port 0 --bind 127.0.0.1 --threads "$workers" --config-dir "$config" \
+  --files-dir "$root/server/sample/files" --db "$work/installs.db" --log "$work/access.log" \
+  >"$work/server.out" 2>"$work/server.err" &
 pids+=($!)
 for _ in $(seq 1 100); do grep -q listening "$work/server.out" 2>/dev/null && break; sleep 0.05; done
 port="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.out")"
@@ -49,18 +56,17 @@ free_port() {
   done
   return 1
 }
-
-nginx_port=""
-if [[ -n "$nginx_bin" ]]; then
-  nginx_port="$(free_port)"
-  mkdir -p "$work/nginx/logs"
-  # Its own prefix, config, temp folders and pid file: nothing outside the work folder is touched.
-  cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes 2;
+nginx_port="$(free_port)"
+mkdir -p "$work/nginx/logs"
+# Its own prefix, config, temp folders and pid file: nothing outside the work folder is touched. It writes an
+# access log as quorvanta-server does.
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes $workers;
+worker_rlimit_nofile 65536;
 daemon off;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/logs/error.log;
-events { worker_connections 1024; }
+events { worker_connections 8192; }
 http {
   access_log $work/nginx/logs/access.log;
   client_body_temp_path $work/nginx/body;
@@ -70,17 +76,16 @@ http {
   scgi_temp_path $work/nginx/scgi;
   types { application/json json; }
   server {
-    listen 127.0.0.1:$nginx_port;
+    listen 127.0.0.1:$nginx_port backlog=1024;
     location /config/ { alias $config/; }
   }
 }
 CONF
-  "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/logs/error.log" &
-  pids+=($!)
-  for _ in $(seq 1 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.05; done
-fi
+"$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/logs/error.log" &
+pids+=($!)
+for _ in $(seq 1 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.05; done
 
-# A leaderboard of 200 players for the Play Games measurements, and a wrk script that reports scores.
+# A leaderboard of 200 players for the leaderboard reads.
 leaderboard=CgkIEU2aC13Fa61ESY
 for i in $(seq 1 200); do
   key="bench-key-$i-0123456789"
@@ -90,43 +95,90 @@ for i in $(seq 1 200); do
     -d "{\"player\":\"bench$i\",\"key\":\"$key\",\"leaderboard\":\"$leaderboard\",\"score\":$((i * 37 % 1000))}" \
     "http://127.0.0.1:$port/playgames/scores"
 done
-cat >"$work/score.lua" <<LUA
-wrk.method = "POST"
-wrk.headers["Content-Type"] = "application/json"
+# Analytics batches of one event each, every event id new (each wrk thread has its own prefix).
+cat >"$work/events.lua" <<'LUA'
+local threads = 0
+function setup(thread)
+  threads = threads + 1
+  thread:set("prefix", "t" .. threads .. "-" .. os.time())
+end
 counter = 0
 request = function()
   counter = counter + 1
-  local i = counter % 200 + 1
-  local body = string.format('{"player":"bench%d","key":"bench-key-%d-0123456789","leaderboard":"$leaderboard","score":%d}', i, i, counter % 5000)
-  return wrk.format(nil, nil, nil, body)
+  local body = string.format(
+    '{"install":"bench-install","events":[{"id":"%s-%d","service":"firebase","name":"Level_Start",' ..
+    '"params":{"level":3},"time":1735000000000}]}', prefix, counter)
+  return wrk.format("POST", nil, {["Content-Type"] = "application/json"}, body)
 end
 LUA
 
-# Prints "requests/s p99" for one URL (and an optional wrk script).
+# wrk's latency text (e.g. 812.00us, 3.41ms, 1.20s) in milliseconds.
+to_ms() { awk -v v="$1" 'BEGIN { n = v + 0; if (v ~ /us$/) n /= 1000; else if (v ~ /ms$/) n += 0;
+  else if (v ~ /m$/) n *= 60000; else if (v ~ /s$/) n *= 1000; printf "%.2f", n }'; }
+
+# Prints "requests/s p99_ms requests non2xx errors" for one URL (and an optional wrk script).
 measure() {
-  local out rps p99
-  out="$(wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency ${2:+-s "$2"} "$1")"
-  if grep -q "Non-2xx" <<<"$out"; then echo "[bench] error answers from $1" >&2; fi
+  local url="$1" conns="$2" script="${3:-}" out rps p99 total non errors threads=4
+  ((conns < threads)) && threads=$conns
+  out="$(wrk -t"$threads" -c"$conns" -d"${seconds}s" --timeout 10s --latency ${script:+-s "$script"} "$url")"
   rps="$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")"
-  p99="$(awk '$1 == "99%" {print $2}' <<<"$out")"
-  echo "$rps $p99"
+  p99="$(to_ms "$(awk '$1 == "99%" {print $2}' <<<"$out")")"
+  total="$(awk '/requests in/ {print $1}' <<<"$out")"
+  non="$(awk '/Non-2xx/ {print $NF}' <<<"$out")"
+  errors="$(awk '/Socket errors/ {gsub(",", ""); print $4 + $6 + $8 + $10}' <<<"$out")"
+  echo "$rps $p99 $total ${non:-0} ${errors:-0}"
 }
 
-printf '[bench] wrk -t%s -c%s -d%ss on 127.0.0.1, %s cores\n' "$threads" "$connections" "$seconds" "$(nproc)"
-printf '%-52s %14s %10s\n' "target" "requests/s" "p99"
-read -r qv_doc qv_doc_p99 < <(measure "http://127.0.0.1:$port/config/$game.json")
-printf '%-52s %14s %10s\n' "quorvanta-server /config/$game.json" "$qv_doc" "$qv_doc_p99"
-read -r qv_time qv_time_p99 < <(measure "http://127.0.0.1:$port/time.php")
-printf '%-52s %14s %10s\n' "quorvanta-server /time.php" "$qv_time" "$qv_time_p99"
-read -r qv_board qv_board_p99 < <(measure "http://127.0.0.1:$port/playgames/leaderboards/$leaderboard?limit=25")
-printf '%-52s %14s %10s\n' "quorvanta-server GET leaderboard (top 25 of 200)" "$qv_board" "$qv_board_p99"
-read -r qv_score qv_score_p99 < <(measure "http://127.0.0.1:$port/playgames/scores" "$work/score.lua")
-printf '%-52s %14s %10s\n' "quorvanta-server POST /playgames/scores" "$qv_score" "$qv_score_p99"
-awk -v a="$qv_board" -v b="$qv_doc" 'BEGIN { if (b > 0) printf "[bench] leaderboard: %.2f x the base document requests/s\n", a / b }'
-if [[ -n "$nginx_port" ]]; then
-  read -r ng_doc ng_doc_p99 < <(measure "http://127.0.0.1:$nginx_port/config/$game.json")
-  printf '%-52s %14s %10s\n' "nginx /config/$game.json" "$ng_doc" "$ng_doc_p99"
-  awk -v a="$qv_doc" -v b="$ng_doc" 'BEGIN { if (b > 0) printf "[bench] base document: quorvanta-server at %.2f x nginx requests/s\n", a / b }'
-else
-  echo "[bench] nginx not installed: no baseline (apt-get install nginx-light to add one)"
-fi
+status=0
+verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo "MISSED"; status=1; fi; }
+
+printf '[bench] wrk -t4 -d%ss on 127.0.0.1, %s cores; quorvanta-server --threads %s, nginx worker_processes %s\n' \
+  "$seconds" "$(nproc)" "$workers" "$workers"
+printf '%-44s %6s %12s %9s %10s %9s\n' "endpoint" "conns" "requests/s" "p99 ms" "x nginx" "p99 x"
+for c in "${levels[@]}"; do
+  read -r ng_rps ng_p99 _ ng_non ng_err < <(measure "http://127.0.0.1:$nginx_port/config/$game.json" "$c")
+  read -r qv_rps qv_p99 _ qv_non qv_err < <(measure "http://127.0.0.1:$port/config/$game.json" "$c")
+  read -r lb_rps lb_p99 _ lb_non lb_err < <(measure "http://127.0.0.1:$port/playgames/leaderboards/$leaderboard?limit=25" "$c")
+  read -r ev_rps ev_p99 _ ev_non ev_err < <(measure "http://127.0.0.1:$port/analytics/events" "$c" "$work/events.lua")
+  ratio="$(awk -v a="$qv_rps" -v b="$ng_rps" 'BEGIN { printf "%.2f", a / b }')"
+  p99ratio="$(awk -v a="$qv_p99" -v b="$ng_p99" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+  printf '%-44s %6s %12s %9s %10s %9s\n' "nginx /config/$game.json" "$c" "$ng_rps" "$ng_p99" "1.00" "1.00"
+  printf '%-44s %6s %12s %9s %10s %9s\n' "quorvanta-server /config/$game.json" "$c" "$qv_rps" "$qv_p99" "$ratio" "$p99ratio"
+  printf '%-44s %6s %12s %9s %10s %9s\n' "quorvanta-server GET leaderboard (top 25)" "$c" "$lb_rps" "$lb_p99" \
+    "$(awk -v a="$lb_rps" -v b="$ng_rps" 'BEGIN { printf "%.2f", a / b }')" "-"
+  printf '%-44s %6s %12s %9s %10s %9s\n' "quorvanta-server POST /analytics/events" "$c" "$ev_rps" "$ev_p99" \
+    "$(awk -v a="$ev_rps" -v b="$ng_rps" 'BEGIN { printf "%.2f", a / b }')" "-"
+  for pair in "nginx:$ng_non:$ng_err" "document:$qv_non:$qv_err" "leaderboard:$lb_non:$lb_err" "events:$ev_non:$ev_err"; do
+    IFS=: read -r what non err <<<"$pair"
+    if ((non > 0 || err > 0)); then echo "[bench]   $what at $c: $non error answers, $err socket errors"; fi
+  done
+  echo "[bench]   base document at $c connections: ${ratio}x nginx requests/s (target >= 1.0: $(verdict "$ratio >= 1.0")), p99 ${p99ratio}x nginx's (target <= 2.0: $(verdict "$p99ratio <= 2.0"))"
+done
+
+# A new client's /health while 1,024 connections are held busy by wrk.
+wrk -t4 -c1024 -d"$((seconds + 2))s" --timeout 10s "http://127.0.0.1:$port/config/$game.json" >/dev/null &
+load=$!
+sleep 1
+worst=0
+samples=()
+for _ in $(seq 1 20); do
+  t="$(curl -s -o /dev/null -w '%{http_code} %{time_total}' "http://127.0.0.1:$port/health")"
+  [[ "${t% *}" == 200 ]] || t="000 99"
+  samples+=("$(awk -v s="${t#* }" 'BEGIN { printf "%.2f", s * 1000 }')")
+  sleep 0.2
+done
+wait "$load"
+worst="$(printf '%s\n' "${samples[@]}" | sort -g | tail -1)"
+median="$(printf '%s\n' "${samples[@]}" | sort -g | sed -n 10p)"
+echo "[bench] new client's /health while 1024 connections are busy: median ${median} ms, worst ${worst} ms (target <= 50: $(verdict "$worst <= 50"))"
+# ... and while 1,024 idle keep-alive connections are held open.
+read -r held_line < <(python3 "$root/bench/server/hold.py" 127.0.0.1 "$port" 1024 20)
+held_worst="$(sed -n 's/.*max_ms=\([0-9.inf]*\).*/\1/p' <<<"$held_line")"
+echo "[bench] new client's /health while 1024 idle keep-alive connections are held: $held_line (target <= 50: $(verdict "$held_worst <= 50"))"
+
+# Install reports at 256 connections: every answered report must be in the stored count.
+read -r in_rps in_p99 in_total in_non in_err < <(measure "http://127.0.0.1:$port/gamedownload/installcount.php?gamesid=com.vorlint.bench" 256)
+answered=$((in_total - in_non))
+counted="$(curl -s "http://127.0.0.1:$port/gamedownload/counts.json" | python3 -c 'import json,sys; print(json.load(sys.stdin).get("com.vorlint.bench", 0))')"
+echo "[bench] install reports at 256 connections: $in_rps counted/s, p99 $in_p99 ms; $answered answered 200, $counted stored, $in_non error answers (target: every answered one stored: $(verdict "$counted >= $answered && $in_non == 0"))"
+exit "$status"

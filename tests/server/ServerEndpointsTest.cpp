@@ -194,6 +194,70 @@ TEST_F(ServerEndpoints, BaseDocumentIsServedFromTheConfigFolder) {
     }
 }
 
+TEST_F(ServerEndpoints, BaseDocumentFollowsItsFile) {
+    const fs::path file = tmp.Path() / "config" / (kGame + ".json");
+    auto client = Client();  // one keep-alive connection throughout
+    const std::pair<std::string, int> versions[] = {
+        {R"({"version":"2"})", 200},
+        {R"({"version":"3", "MenuAds": [1, 2]})", 200},
+        {R"({"version":)", 500},
+        {R"({"version":"4"})", 200},
+    };
+    for (const auto& [text, status] : versions) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        auto res = client->Get(("/config/" + kGame + ".json").c_str());
+        ASSERT_TRUE(res) << text;
+        EXPECT_EQ(res->status, status) << text;
+        if (status == 200) {
+            EXPECT_EQ(res->body, text);
+        }
+    }
+    fs::remove(file);
+    EXPECT_EQ(client->Get(("/config/" + kGame + ".json").c_str())->status, 404);
+}
+
+TEST_F(ServerEndpoints, IdleConnectionsHoldNoWorkerAndAreClosedAfterTheKeepAlive) {
+    server->Stop();
+    Start({"--threads", "2", "--keep-alive", "3"});
+    // Far more idle keep-alive connections than threads, each after one answered request.
+    constexpr int kIdle = 64;
+    std::vector<int> fds;
+    const std::string request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < kIdle; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        fds.push_back(fd);
+    }
+    for (int fd : fds) {
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 10000), 1);
+        char buffer[1024];
+        auto n = recv(fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(StatusOf(std::string(buffer, static_cast<std::size_t>(n))), 200);
+    }
+    // A new client is answered while they are all held, long before their keep-alive runs out.
+    auto started = std::chrono::steady_clock::now();
+    auto health = Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // And the server closes each idle one once its keep-alive has run out.
+    int closed = 0;
+    for (int fd : fds) {
+        pollfd p{fd, POLLIN, 0};
+        char c;
+        if (poll(&p, 1, 10000) == 1 && recv(fd, &c, 1, 0) == 0) ++closed;
+        close(fd);
+    }
+    EXPECT_EQ(closed, kIdle);
+}
+
 TEST_F(ServerEndpoints, EveryHouseAdLinkOfTheSampleDocumentsIsServed) {
     auto base = json::parse(ReadFile(kSample / "config" / (kGame + ".json")));
     auto common = json::parse(ReadFile(kSample / "config/common.json"));
@@ -279,18 +343,26 @@ TEST_F(ServerEndpoints, TwoHundredConcurrentReportsAreAllCounted) {
     constexpr int kReports = 200;
     std::latch go(kReports);
     std::atomic<int> ok{0};
+    std::vector<int> answered(kReports, 0);
     std::vector<std::thread> threads;
+    threads.reserve(kReports);
     for (int i = 0; i < kReports; ++i) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, i] {
             auto client = Client();
             go.arrive_and_wait();
             auto res = client->Get(("/gamedownload/installcount.php?gamesid=" + kGame).c_str());
-            if (res && res->status == 200) ++ok;
+            if (res && res->status == 200) {
+                ++ok;
+                answered[static_cast<std::size_t>(i)] = json::parse(res->body)["count"].get<int>();
+            }
         });
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(ok.load(), kReports);
     EXPECT_EQ(Counts()[kGame], kReports);
+    // Reports committed together still get a total each: 1 to 200, every one once.
+    std::sort(answered.begin(), answered.end());
+    for (int i = 0; i < kReports; ++i) EXPECT_EQ(answered[static_cast<std::size_t>(i)], i + 1);
 }
 
 TEST_F(ServerEndpoints, CountsSurviveARestart) {

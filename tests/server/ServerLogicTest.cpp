@@ -1,15 +1,22 @@
 // The server's request logic on its own: identifier checks, the time text, file resolution, the count store.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <ctime>
 #include <fstream>
 #include <latch>
+#include <mutex>
 #include <thread>
 
 #include "TempFolder.h"
 #include "server/AccessLog.h"
 #include "server/AppIdentifier.h"
+#include "server/BaseDocuments.h"
 #include "server/ContentTypes.h"
+#include "server/InstallCountGroup.h"
 #include "server/InstallCountStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
@@ -141,6 +148,19 @@ TEST(AccessLog, EscapesWhatCouldForgeALine) {
     EXPECT_EQ(AccessLog::Escape("abcdef", 3), "abc...");
 }
 
+TEST(AccessLog, TimeStampsAreUtcLikeTheCLibrarys) {
+    // Around the epoch, leap days, century years and far ahead.
+    for (std::int64_t t : {0LL, 59LL, 86399LL, 951782400LL, 951868799LL, 978307199LL, 1709830000LL,
+                           4107542399LL, 4107542400LL, 32503680000LL}) {
+        std::time_t value = static_cast<std::time_t>(t);
+        std::tm utc{};
+        gmtime_r(&value, &utc);
+        char want[32];
+        std::strftime(want, sizeof want, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        EXPECT_EQ(AccessLog::Timestamp(t), want) << t;
+    }
+}
+
 TEST(ServerOptions, ParsesFlagsAndRefusesBadOnes) {
     std::string error;
     auto o = ServerOptions::Parse({"--port", "0", "--bind=127.0.0.2", "--db", "/x/c.db", "--log=-"}, error);
@@ -231,4 +251,151 @@ TEST(InstallCountStore, ReadOnlyOnAFreshFileSeesNoCounts) {
     EXPECT_TRUE(store.Counts().empty());
     EXPECT_THROW(InstallCountStore(tmp.Path() / "missing/installs.db", InstallCountStore::Mode::ReadOnly),
                  std::runtime_error);
+}
+
+namespace {
+// Sets a file's modification time `hoursAgo` hours back, so it counts as settled.
+void Age(const fs::path& path, int hoursAgo) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+}
+}  // namespace
+
+TEST(BaseDocuments, KeptInMemoryUntilTheirFileChanges) {
+    TempFolder tmp;
+    const fs::path folder = tmp.Path() / "config", file = folder / "com.vorlint.quorvanta.json";
+    WriteFile(file, R"({"version":1})");
+    Age(file, 2);
+    BaseDocuments documents(folder);
+    using S = BaseDocuments::Document::Status;
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(documents.Find("com.vorlint.quorvanta.json")->body, R"({"version":1})");
+    EXPECT_EQ(documents.Reads(), 1u);
+
+    // The same size, another time: read again.
+    WriteFile(file, R"({"version":2})");
+    Age(file, 3);
+    EXPECT_EQ(documents.Find("com.vorlint.quorvanta.json")->body, R"({"version":2})");
+    EXPECT_EQ(documents.Reads(), 2u);
+
+    // A document that is not a JSON object is refused until it is mended.
+    for (const char* broken : {R"({"version":)", "[1,2]", ""}) {
+        WriteFile(file, broken);
+        Age(file, 4);
+        EXPECT_EQ(documents.Find("com.vorlint.quorvanta.json")->status, S::Broken) << broken;
+        Age(file, 5);
+    }
+    WriteFile(file, R"({"version":3})");
+    Age(file, 6);
+    auto mended = documents.Find("com.vorlint.quorvanta.json");
+    EXPECT_EQ(mended->status, S::Ok);
+    EXPECT_EQ(mended->body, R"({"version":3})");
+
+    // Replaced by a link out of the folder, or removed.
+    WriteFile(tmp.Path() / "secret.json", R"({"secret":true})");
+    fs::remove(file);
+    fs::create_symlink(tmp.Path() / "secret.json", file);
+    EXPECT_EQ(documents.Find("com.vorlint.quorvanta.json")->status, S::Refused);
+    fs::remove(file);
+    EXPECT_EQ(documents.Find("com.vorlint.quorvanta.json")->status, S::NotFound);
+    EXPECT_EQ(documents.Find("com.vorlint.unknown.json")->status, S::NotFound);
+}
+
+TEST(BaseDocuments, AJustWrittenFileIsReadAgainUntilItSettles) {
+    // Two writes of the same size within one tick of the file clock leave the same identity.
+    TempFolder tmp;
+    const fs::path file = tmp.Path() / "com.vorlint.quorvanta.json";
+    WriteFile(file, R"({"version":1})");
+    BaseDocuments documents(tmp.Path());
+    EXPECT_EQ(documents.Find("com.vorlint.quorvanta.json")->body, R"({"version":1})");
+    WriteFile(file, R"({"version":2})");
+    EXPECT_EQ(documents.Find("com.vorlint.quorvanta.json")->body, R"({"version":2})");
+    EXPECT_EQ(documents.Reads(), 2u);
+}
+
+TEST(BaseDocuments, EachVersionIsPreparedOnce) {
+    TempFolder tmp;
+    const fs::path file = tmp.Path() / "com.vorlint.quorvanta.json";
+    WriteFile(file, R"({"a":1})");
+    Age(file, 2);
+    int prepared = 0;
+    BaseDocuments documents(tmp.Path(), [&](const std::string& body) {
+        ++prepared;
+        return std::make_shared<std::string>("ready " + body);
+    });
+    for (int i = 0; i < 3; ++i) {
+        auto d = documents.Find("com.vorlint.quorvanta.json");
+        EXPECT_EQ(*std::static_pointer_cast<std::string>(d->prepared), R"(ready {"a":1})");
+    }
+    EXPECT_EQ(prepared, 1);
+}
+
+TEST(InstallCountStore, AGroupIsCountedInOrderInOneTransaction) {
+    TempFolder tmp;
+    InstallCountStore store(tmp.Path() / "installs.db", InstallCountStore::Mode::ReadWrite, 0);
+    EXPECT_EQ(store.IncrementAll({"com.a.b", "com.c.d", "com.a.b", "com.a.b"}),
+              (std::vector<std::int64_t>{1, 1, 2, 3}));
+    EXPECT_TRUE(store.IncrementAll({}).empty());
+    // A second writer holding the database makes the whole group fail, and nothing of it is counted.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((tmp.Path() / "installs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THROW(store.IncrementAll({"com.a.b", "com.e.f"}), std::runtime_error);
+    {
+        // The group's reports are all told that nothing was counted.
+        std::vector<std::optional<std::int64_t>> told;
+        {
+            InstallCountGroup group(store);
+            for (const char* id : {"com.a.b", "com.e.f"})
+                group.Submit(id, [&told](std::optional<std::int64_t> count) { told.push_back(count); });
+        }
+        EXPECT_EQ(told, (std::vector<std::optional<std::int64_t>>{std::nullopt, std::nullopt}));
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store.Counts(), (std::map<std::string, std::int64_t>{{"com.a.b", 3}, {"com.c.d", 1}}));
+}
+
+TEST(InstallCountGroup, ReportsArrivingDuringACommitShareTheNextOne) {
+    TempFolder tmp;
+    InstallCountStore store(tmp.Path() / "installs.db", InstallCountStore::Mode::ReadWrite);
+    constexpr int kLater = 50;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    std::vector<std::int64_t> counts;
+    {
+        InstallCountGroup group(store);
+        // The first report's answer waits on the committing thread until the others are all submitted.
+        group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
+            std::unique_lock lock(mutex);
+            counts.push_back(count.value_or(-1));
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !counts.empty(); });
+        }
+        for (int i = 0; i < kLater; ++i) {
+            group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
+                std::lock_guard lock(mutex);
+                counts.push_back(count.value_or(-1));
+                changed.notify_all();
+            });
+        }
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        changed.notify_all();
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return counts.size() == kLater + 1; });
+        lock.unlock();
+        EXPECT_EQ(group.Groups(), 2u);
+    }
+    // Every report answered with its own total, each one counted.
+    std::sort(counts.begin(), counts.end());
+    for (int i = 0; i <= kLater; ++i) EXPECT_EQ(counts[static_cast<std::size_t>(i)], i + 1);
+    EXPECT_EQ(store.Count("com.vorlint.quorvanta"), kLater + 1);
 }
