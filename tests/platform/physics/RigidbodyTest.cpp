@@ -99,8 +99,9 @@ TEST_F(RigidbodyTest, ConstraintsFreezeExactlyTheChosenAxes) {
             else
                 EXPECT_NE(w[a], 0.0f) << "axis " << a;
         }
-        if (flags == RC::FreezeRotation || flags == RC::FreezeAll)
+        if (flags == RC::FreezeRotation || flags == RC::FreezeAll) {
             EXPECT_LT(Quaternion::Angle(go.transform().rotation(), Quaternion::identity()), 1e-3f);
+        }
         Destroy(go);
         app.Frame();
     }

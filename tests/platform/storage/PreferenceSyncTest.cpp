@@ -171,7 +171,9 @@ TEST(PreferenceSyncTest, ChangesAndDurablePointsFromSeveralThreadsWhileTheThread
                 const std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
                 EXPECT_TRUE(store->SetInt(key, i));
                 EXPECT_EQ(store->GetInt(key, -1), i);
-                if (i % 10 == 9) EXPECT_TRUE(store->DurablePoint());
+                if (i % 10 == 9) {
+                    EXPECT_TRUE(store->DurablePoint());
+                }
             }
         });
     }
