@@ -139,7 +139,7 @@ void WriteWholeAnswer(int fd, const httplib::Response& res) {
 
 }  // namespace
 
-MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log)
+MakerServer::MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log)
     : options_(options),
       store_(store),
       log_(log),

@@ -11,6 +11,7 @@
 #include "server/PlayGamesStore.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
+#include "server/storage/ServerStorage.h"
 
 namespace quorvanta::server {
 
@@ -33,7 +34,7 @@ namespace quorvanta::server {
 class MakerServer {
 public:
     // Throws when a folder does not exist.
-    MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log);
+    MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log);
 
     // Binds the listening socket; returns the port (the chosen one for port 0), or -1 when binding failed.
     int Bind();
@@ -42,9 +43,9 @@ public:
     // Safe to call from another thread.
     void Stop();
     // Where POST /analytics/events keeps its events; without one the endpoint answers 404.
-    void SetEventStore(EventStore* events) { events_ = events; }
+    void SetEventStore(storage::EventLog* events) { events_ = events; }
     // Where the /playgames endpoints keep their data; without one they answer 404.
-    void SetPlayGamesStore(PlayGamesStore* playGames) { playGames_ = playGames; }
+    void SetPlayGamesStore(storage::PlayGames* playGames) { playGames_ = playGames; }
     ~MakerServer();
 
 private:
@@ -60,10 +61,10 @@ private:
     };
 
     ServerOptions options_;
-    InstallCountStore& store_;
+    storage::InstallCounts& store_;
     AccessLog& log_;
-    EventStore* events_ = nullptr;
-    PlayGamesStore* playGames_ = nullptr;
+    storage::EventLog* events_ = nullptr;
+    storage::PlayGames* playGames_ = nullptr;
     SafeFileResolver config_;
     SafeFileResolver files_;
     ConnectionWatch watch_;

@@ -13,8 +13,9 @@ struct ServerOptions {
     std::string configDir;           // base documents, one "<app id>.json" per game
     std::string filesDir;            // house-ad files
     std::string db;                  // install-count database
-    std::string log = "-";           // access log file, "-" for stderr
-    int threads = 0;                 // worker threads, 0 for a default from the core count
+    std::string database;  // "sqlite:PATH" or "postgresql://…"; empty: $QUORVANTA_DATABASE, else sqlite:<db>
+    std::string log = "-";  // access log file, "-" for stderr
+    int threads = 0;        // worker threads, 0 for a default from the core count
     int readTimeoutSeconds = 5;
     int requestTimeoutSeconds = 10;  // a whole request (request line, headers, body) must arrive within it
     int writeTimeoutSeconds = 5;

@@ -14,12 +14,28 @@
 #include "server/MakerServer.h"
 #include "server/PlayGamesStore.h"
 #include "server/ServerOptions.h"
+#include "server/storage/ServerStorage.h"
 
 using namespace quorvanta::server;
 
 namespace {
 
+// --database, else $QUORVANTA_DATABASE (both already in options.database), else the SQLite file --db.
+storage::Database DatabaseOf(const ServerOptions& options) {
+    std::string error;
+    auto database =
+        storage::Database::Parse(options.database.empty() ? "sqlite:" + options.db : options.database, error);
+    if (!database) throw std::runtime_error(error);
+    return *database;
+}
+
 int PrintCounts(const ServerOptions& options) {
+    if (auto database = DatabaseOf(options); database.engine == storage::Database::Engine::Postgres) {
+        nlohmann::json counts = nlohmann::json::object();
+        for (const auto& [id, count] : storage::Open(database)->Installs().Counts()) counts[id] = count;
+        std::cout << counts.dump(2) << "\n";
+        return 0;
+    }
     if (!std::filesystem::exists(options.db)) {
         std::cout << "{}\n";
         return 0;
@@ -33,7 +49,10 @@ int PrintCounts(const ServerOptions& options) {
 
 int PrintEvents(const ServerOptions& options) {
     nlohmann::json summary = nlohmann::json::object();
-    if (std::filesystem::exists(options.db)) {
+    if (auto database = DatabaseOf(options); database.engine == storage::Database::Engine::Postgres) {
+        for (const auto& [service, names] : storage::Open(database)->Events().Summary())
+            for (const auto& [name, count] : names) summary[service][name] = count;
+    } else if (std::filesystem::exists(options.db)) {
         EventStore events(options.db);
         for (const auto& [service, names] : events.Summary())
             for (const auto& [name, count] : names) summary[service][name] = count;
@@ -52,15 +71,16 @@ int Serve(const ServerOptions& options) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    auto dbParent = std::filesystem::path(options.db).parent_path();
-    if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
-    InstallCountStore store(options.db, InstallCountStore::Mode::ReadWrite);
+    auto database = DatabaseOf(options);
+    if (database.engine == storage::Database::Engine::Sqlite) {
+        auto dbParent = std::filesystem::path(database.location).parent_path();
+        if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
+    }
+    auto store = storage::Open(database);
     AccessLog log(options.log);
-    EventStore events(options.db);
-    MakerServer server(options, store, log);
-    server.SetEventStore(&events);
-    PlayGamesStore playGames(options.db);
-    server.SetPlayGamesStore(&playGames);
+    MakerServer server(options, store->Installs(), log);
+    server.SetEventStore(&store->Events());
+    server.SetPlayGamesStore(&store->Games());
 
     int port = server.Bind();
     if (port <= 0) {
