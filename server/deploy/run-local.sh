@@ -4,8 +4,9 @@
 # house-ad files itself). Everything listens on 127.0.0.1 only, lives in one temporary folder and is stopped
 # and removed when the script ends (Ctrl-C).
 #
-# Usage: server/deploy/run-local.sh [--servers N] [--port P] [--build DIR] [--trial]
+# Usage: server/deploy/run-local.sh [--servers N] [--storage postgresql|sqlite] [--port P] [--build DIR] [--trial]
 #   --servers N  server processes (default 2)
+#   --storage S  what the processes share: the PostgreSQL database (default) or one SQLite file
 #   --port P     nginx's port (default 8642, the port the sample documents point at; 0 picks a free one)
 #   --build DIR  build folder with server/quorvanta-server (default build/normal; built when missing)
 #   --trial      instead of waiting: two players through nginx post scores, read the one leaderboard, save
@@ -16,13 +17,15 @@ servers=2
 port=8642
 build="$root/build/normal"
 trial=0
+storage=postgresql
 while (($# > 0)); do
   case "$1" in
     --servers) servers="$2"; shift 2 ;;
     --port) port="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
+    --storage) storage="$2"; shift 2 ;;
     --trial) trial=1; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "run-local: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -55,30 +58,35 @@ trap 'exit 0' INT TERM
 free_port() {
   local p
   for _ in $(seq 1 50); do
-    p=$((20000 + RANDOM % 20000))
+    p=$((20000 + RANDOM % 12000))  # below the ephemeral ports clients use
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
   done
   return 1
 }
 
 # PostgreSQL: its socket in the work folder, no TCP listener.
-mkdir -p "$work/pg"
-[[ ${#as_pg[@]} -gt 0 ]] && chown postgres: "$work/pg"
-pg_port="$(free_port)"
-"${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U quorvanta --auth=trust -E UTF8 --locale=C.UTF-8 \
-  >"$work/pg/initdb.log" 2>&1 || { cat "$work/pg/initdb.log"; exit 1; }
-"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
-  -o "-k $work/pg -p $pg_port -c listen_addresses='' -c max_connections=200" start >/dev/null
-pg_started=1
-psql -q -h "$work/pg" -p "$pg_port" -U quorvanta -d postgres -c "CREATE DATABASE quorvanta"
-database="postgresql:///quorvanta?host=$work/pg&port=$pg_port&user=quorvanta"
+if [[ "$storage" == sqlite ]]; then
+  database="sqlite:$work/installs.db"
+else
+  mkdir -p "$work/pg"
+  [[ ${#as_pg[@]} -gt 0 ]] && chown postgres: "$work/pg"
+  pg_port="$(free_port)"
+  "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U quorvanta --auth=trust -E UTF8 --locale=C.UTF-8 \
+    >"$work/pg/initdb.log" 2>&1 || { cat "$work/pg/initdb.log"; exit 1; }
+  "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
+    -o "-k $work/pg -p $pg_port -c listen_addresses='' -c max_connections=200" start >/dev/null
+  pg_started=1
+  psql -q -h "$work/pg" -p "$pg_port" -U quorvanta -d postgres -c "CREATE DATABASE quorvanta"
+  database="postgresql:///quorvanta?host=$work/pg&port=$pg_port&user=quorvanta"
+fi
 
 config="$root/server/sample/config"
 files="$root/server/sample/files"
 upstreams=""
 server_ports=()
 for i in $(seq 1 "$servers"); do
-  "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
+  # A worker thread per open connection: nginx's cached connections and the requests in flight.
+  "$bin" --port 0 --threads 256 --config-dir "$config" --files-dir "$files" --database "$database" \
     --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
   pids+=($!)
   for _ in $(seq 1 200); do grep -q listening "$work/server$i.out" 2>/dev/null && break; sleep 0.05; done
@@ -103,7 +111,7 @@ pids+=($!)
 for _ in $(seq 1 100); do curl -sf -o /dev/null "http://127.0.0.1:$port/health" && break; sleep 0.05; done
 curl -sf -o /dev/null "http://127.0.0.1:$port/health" || { echo "run-local: nginx did not start"; cat "$work/nginx/error.log"; exit 1; }
 
-echo "[deploy] nginx on http://127.0.0.1:$port -> ${#server_ports[@]} servers (ports ${server_ports[*]}) -> PostgreSQL in $work/pg"
+echo "[deploy] nginx on http://127.0.0.1:$port -> ${#server_ports[@]} servers (ports ${server_ports[*]}) -> $storage in $work"
 
 if ((trial == 0)); then
   echo "[deploy] Ctrl-C stops everything"
