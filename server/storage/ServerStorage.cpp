@@ -13,25 +13,6 @@ std::optional<Database> Database::Parse(const std::string& text, std::string& er
     return std::nullopt;
 }
 
-std::string Database::Describe() const {
-    if (engine == Engine::Sqlite) return "sqlite:" + location;
-    // postgresql://user:secret@host/… → postgresql://user@host/…
-    std::string shown = location;
-    auto scheme = shown.find("://");
-    auto at = shown.find('@', scheme + 3);
-    auto slash = shown.find('/', scheme + 3);
-    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-        auto colon = shown.find(':', scheme + 3);
-        if (colon != std::string::npos && colon < at) shown.erase(colon, at - colon);
-    }
-    // A password given as a parameter goes too.
-    if (auto p = shown.find("password="); p != std::string::npos) {
-        auto end = shown.find('&', p);
-        shown.replace(p, end == std::string::npos ? std::string::npos : end - p, "password=…");
-    }
-    return shown;
-}
-
 std::unique_ptr<ServerStorage> Open(const Database& database) {
     if (database.engine == Database::Engine::Postgres)
         return std::make_unique<PostgresStorage>(database.location);

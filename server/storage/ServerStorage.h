@@ -86,8 +86,6 @@ struct Database {
 
     // Nothing (and `error` set) for text that names neither engine.
     static std::optional<Database> Parse(const std::string& text, std::string& error);
-    // The location without a password, for messages.
-    std::string Describe() const;
 };
 
 // Opens the database, creating or migrating its schema. Throws std::runtime_error on failure (also for a

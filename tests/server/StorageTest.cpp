@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <latch>
@@ -10,6 +11,7 @@
 
 #include "StorageUnderTest.h"
 #include "TempFolder.h"
+#include "server/ServerOptions.h"
 
 namespace {
 
@@ -181,6 +183,51 @@ TEST_F(Storage, ConcurrentFirstSignInsOfOneAccountKeepOneKey) {
     const std::string loser = results[0] == PlayGames::Auth::Ok ? "key-two-0123456789" : "key-one-0123456789";
     EXPECT_EQ(one->Games().Check("p1", winner), PlayGames::Auth::Ok);
     EXPECT_EQ(two->Games().Check("p1", loser), PlayGames::Auth::WrongKey);
+}
+
+TEST(DatabaseOption, NamesAnEngineAndComesFromTheFlagTheEnvironmentOrTheSqliteFile) {
+    struct Case {
+        const char* text;
+        bool valid;
+        Database::Engine engine;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"sqlite:/data/server.db", true, Database::Engine::Sqlite, "/data/server.db"},
+        {"postgresql:///quorvanta?host=/run/postgresql", true, Database::Engine::Postgres,
+         "postgresql:///quorvanta?host=/run/postgresql"},
+        {"postgres://db.example/quorvanta", true, Database::Engine::Postgres,
+         "postgres://db.example/quorvanta"},
+        {"sqlite:", false, {}, ""},
+        {"/data/server.db", false, {}, ""},
+        {"mysql://db/quorvanta", false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto parsed = Database::Parse(c.text, error);
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+        if (!parsed) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(parsed->engine, c.engine) << c.text;
+        EXPECT_EQ(parsed->location, c.location) << c.text;
+    }
+
+    using quorvanta::server::ServerOptions;
+    const char* saved = std::getenv("QUORVANTA_DATABASE");
+    const std::string restore = saved ? saved : "";
+    std::string error;
+    unsetenv("QUORVANTA_DATABASE");
+    EXPECT_EQ(ServerOptions::Parse({"--db", "/x.db"}, error)->database, "");  // the SQLite file --db
+    EXPECT_FALSE(ServerOptions::Parse({"--database", "/x.db"}, error));
+    setenv("QUORVANTA_DATABASE", "postgresql:///from-env", 1);
+    EXPECT_EQ(ServerOptions::Parse({"--db", "/x.db"}, error)->database, "postgresql:///from-env");
+    EXPECT_EQ(ServerOptions::Parse({"--database=sqlite:/y.db"}, error)->database, "sqlite:/y.db");
+    if (saved)
+        setenv("QUORVANTA_DATABASE", restore.c_str(), 1);
+    else
+        unsetenv("QUORVANTA_DATABASE");
 }
 
 }  // namespace
