@@ -41,10 +41,12 @@ work="$(mktemp -d -t qv-deploy-XXXXXX)"
 chmod 755 "$work"
 pids=()
 pg_started=0
-# PostgreSQL refuses to run as root; a root caller runs it as the postgres account.
+# PostgreSQL refuses to run as root; a root caller runs it as the postgres account (or nobody).
 as_pg=()
+pg_user=postgres
 if [[ $(id -u) -eq 0 ]]; then
-  as_pg=(setpriv --reuid=postgres --regid=postgres --clear-groups)
+  id -u postgres >/dev/null 2>&1 || pg_user=nobody
+  as_pg=(setpriv --reuid="$pg_user" --regid="$(id -g "$pg_user")" --clear-groups)
 fi
 cleanup() {
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
@@ -69,7 +71,7 @@ if [[ "$storage" == sqlite ]]; then
   database="sqlite:$work/installs.db"
 else
   mkdir -p "$work/pg"
-  [[ ${#as_pg[@]} -gt 0 ]] && chown postgres: "$work/pg"
+  [[ ${#as_pg[@]} -gt 0 ]] && chown "$pg_user": "$work/pg"
   pg_port="$(free_port)"
   "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U quorvanta --auth=trust -E UTF8 --locale=C.UTF-8 \
     >"$work/pg/initdb.log" 2>&1 || { cat "$work/pg/initdb.log"; exit 1; }
