@@ -30,30 +30,27 @@ storage::Database DatabaseOf(const ServerOptions& options) {
 }
 
 int PrintCounts(const ServerOptions& options) {
-    if (auto database = DatabaseOf(options); database.engine == storage::Database::Engine::Postgres) {
-        nlohmann::json counts = nlohmann::json::object();
-        for (const auto& [id, count] : storage::Open(database)->Installs().Counts()) counts[id] = count;
-        std::cout << counts.dump(2) << "\n";
-        return 0;
-    }
-    if (!std::filesystem::exists(options.db)) {
-        std::cout << "{}\n";
-        return 0;
-    }
-    InstallCountStore store(options.db, InstallCountStore::Mode::ReadOnly);
+    const auto database = DatabaseOf(options);
     nlohmann::json counts = nlohmann::json::object();
-    for (const auto& [id, count] : store.Counts()) counts[id] = count;
+    if (database.engine == storage::Database::Engine::Postgres) {
+        for (const auto& [id, count] : storage::Open(database)->Installs().Counts()) counts[id] = count;
+    } else if (std::filesystem::exists(database.location)) {
+        // Read only: nothing is created or migrated.
+        InstallCountStore store(database.location, InstallCountStore::Mode::ReadOnly);
+        for (const auto& [id, count] : store.Counts()) counts[id] = count;
+    }
     std::cout << counts.dump(2) << "\n";
     return 0;
 }
 
 int PrintEvents(const ServerOptions& options) {
+    const auto database = DatabaseOf(options);
     nlohmann::json summary = nlohmann::json::object();
-    if (auto database = DatabaseOf(options); database.engine == storage::Database::Engine::Postgres) {
+    if (database.engine == storage::Database::Engine::Postgres) {
         for (const auto& [service, names] : storage::Open(database)->Events().Summary())
             for (const auto& [name, count] : names) summary[service][name] = count;
-    } else if (std::filesystem::exists(options.db)) {
-        EventStore events(options.db);
+    } else if (std::filesystem::exists(database.location)) {
+        EventStore events(database.location);
         for (const auto& [service, names] : events.Summary())
             for (const auto& [name, count] : names) summary[service][name] = count;
     }
