@@ -165,7 +165,14 @@ PostgresStorage::PostgresStorage(const std::string& uri, int connections)
     : uri_(uri),
       capacity_(std::max(1, connections)),
       firstShard_(static_cast<int>(std::random_device{}() % kShards)) {
-    Migrate();
+    try {
+        Migrate();
+    } catch (...) {
+        // No destructor runs for a constructor that throws: the connection opened for the migration is
+        // closed here.
+        for (const Pooled& p : idle_) PQfinish(p.conn);
+        throw;
+    }
 }
 
 PostgresStorage::~PostgresStorage() {
