@@ -170,7 +170,8 @@ if ((servers > 1)); then
   wait "$loader" || true
   answered="$(grep -c '^200$' "$work/load.codes" || true)"
   failed=$((load - answered))
-  after="$(curl -sf "$url/gamedownload/counts.json" | sed 's/.*://; s/}//')"
+  after="$(curl -sf "$url/gamedownload/counts.json")" || fail "no counts after the kill: the other process is gone"
+  after="$(sed 's/.*://; s/}//' <<<"$after")"
   counted=$((after - before))
   echo "[trial] under the kill: $answered of $load reports answered 200, $failed not; $counted counted"
   ((counted >= answered)) || fail "$((answered - counted)) answered reports were lost"
