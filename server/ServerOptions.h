@@ -13,9 +13,8 @@ struct ServerOptions {
     std::string configDir;           // base documents, one "<app id>.json" per game
     std::string filesDir;            // house-ad files
     std::string db;                  // install-count database
-    std::string database;  // "sqlite:PATH" or "postgresql://…"; empty: $QUORVANTA_DATABASE, else sqlite:<db>
-    std::string log = "-";  // access log file, "-" for stderr
-    int threads = 0;        // worker threads, 0 for a default from the core count
+    std::string log = "-";           // access log file, "-" for stderr
+    int threads = 0;                 // worker threads, 0 for a default from the core count
     int readTimeoutSeconds = 5;
     int requestTimeoutSeconds = 10;  // a whole request (request line, headers, body) must arrive within it
     int writeTimeoutSeconds = 5;
@@ -24,6 +23,9 @@ struct ServerOptions {
     bool printCounts = false;
     bool printEvents = false;
     bool help = false;
+    // Where the server keeps its data: "sqlite:PATH" or "postgresql://…". Empty: $QUORVANTA_DATABASE, else
+    // the SQLite file `db`.
+    std::string database;
 
     // Fills defaults for the folders and the database, then applies the flags. On a bad flag returns
     // nothing and sets error.
