@@ -5,7 +5,7 @@
 
 namespace quorvanta::server {
 
-InstallCountGroup::InstallCountGroup(InstallCountStore& store) : store_(store), thread_([this] { Run(); }) {}
+InstallCountGroup::InstallCountGroup(storage::InstallCounts& store) : store_(store), thread_([this] { Run(); }) {}
 
 InstallCountGroup::~InstallCountGroup() {
     {
@@ -43,7 +43,7 @@ void InstallCountGroup::Run() {
         for (const auto& report : group) ids.push_back(report.gamesid);
         std::vector<std::int64_t> counts;
         try {
-            counts = store_.IncrementAll(ids);
+            counts = store_.IncrementBatch(ids);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quorvanta-server: install count failed: %s\n", e.what());
         }

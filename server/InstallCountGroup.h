@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/InstallCountStore.h"
+#include "server/storage/ServerStorage.h"
 
 namespace quorvanta::server {
 
@@ -21,7 +21,7 @@ class InstallCountGroup {
 public:
     using Done = std::function<void(std::optional<std::int64_t> count)>;
 
-    explicit InstallCountGroup(InstallCountStore& store);
+    explicit InstallCountGroup(storage::InstallCounts& store);
     // Commits what is still waiting, then ends the committing thread.
     ~InstallCountGroup();
     InstallCountGroup(const InstallCountGroup&) = delete;
@@ -39,7 +39,7 @@ private:
     };
     void Run();
 
-    InstallCountStore& store_;
+    storage::InstallCounts& store_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Report> waiting_;

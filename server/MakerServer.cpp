@@ -374,7 +374,7 @@ struct MakerServer::Callbacks {
     }
 };
 
-MakerServer::MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log)
+MakerServer::MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log)
     : options_(options),
       store_(store),
       log_(log),

@@ -19,6 +19,7 @@
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
 #include "server/WorkQueue.h"
+#include "server/storage/ServerStorage.h"
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -82,7 +83,7 @@ struct HttpAnswer {
 class MakerServer {
 public:
     // Throws when a folder does not exist.
-    MakerServer(const ServerOptions& options, InstallCountStore& store, AccessLog& log);
+    MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log);
     ~MakerServer();
     MakerServer(const MakerServer&) = delete;
     MakerServer& operator=(const MakerServer&) = delete;
@@ -94,9 +95,9 @@ public:
     // Safe to call from another thread, also before Run.
     void Stop();
     // Where POST /analytics/events keeps its events; without one the endpoint answers 404.
-    void SetEventStore(EventStore* events) { events_ = events; }
+    void SetEventStore(storage::EventLog* events) { events_ = events; }
     // Where the /playgames endpoints keep their data; without one they answer 404.
-    void SetPlayGamesStore(PlayGamesStore* playGames) { playGames_ = playGames; }
+    void SetPlayGamesStore(storage::PlayGames* playGames) { playGames_ = playGames; }
 
 private:
     struct Callbacks;
@@ -108,10 +109,10 @@ private:
     void ServeFile(const HttpRequest& req, const std::string& relative, HttpAnswer& res) const;
 
     ServerOptions options_;
-    InstallCountStore& store_;
+    storage::InstallCounts& store_;
     AccessLog& log_;
-    EventStore* events_ = nullptr;
-    PlayGamesStore* playGames_ = nullptr;
+    storage::EventLog* events_ = nullptr;
+    storage::PlayGames* playGames_ = nullptr;
     BaseDocuments documents_;
     SafeFileResolver files_;
     ConnectionWatch watch_;

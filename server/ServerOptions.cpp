@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "server/storage/ServerStorage.h"
+
 #ifndef QUORVANTA_SERVER_SAMPLE_DIR
 #define QUORVANTA_SERVER_SAMPLE_DIR "sample"
 #endif
@@ -39,6 +41,8 @@ std::string ServerOptions::Usage() {
            "  --config-dir DIR    folder of base documents, <app id>.json each\n"
            "  --files-dir DIR     folder of house-ad files served under /files/\n"
            "  --db FILE           install-count database (default <data dir>/installs.db)\n"
+           "  --database DB       sqlite:PATH or postgresql://... (default $QUORVANTA_DATABASE, else "
+           "sqlite:<db>)\n"
            "  --log FILE          access log, - for stderr (default -)\n"
            "  --threads N         event-loop threads (default: the cores, 2 to 16)\n"
            "  --read-timeout S    seconds to wait for each read of a request (default 5)\n"
@@ -55,6 +59,7 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
     o.configDir = QUORVANTA_SERVER_SAMPLE_DIR "/config";
     o.filesDir = QUORVANTA_SERVER_SAMPLE_DIR "/files";
     o.db = DefaultDataDir() + "/installs.db";
+    if (const char* env = std::getenv("QUORVANTA_DATABASE"); env && *env) o.database = env;
 
     auto text = [](std::string& field) {
         return [&field](const std::string& v) {
@@ -71,6 +76,13 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         {"--config-dir", text(o.configDir)},
         {"--files-dir", text(o.filesDir)},
         {"--db", text(o.db)},
+        {"--database",
+         [&o](const std::string& v) {
+             std::string ignored;
+             if (!storage::Database::Parse(v, ignored)) return false;
+             o.database = v;
+             return true;
+         }},
         {"--log", text(o.log)},
         {"--threads", number(o.threads, 1, 1024)},
         {"--read-timeout", number(o.readTimeoutSeconds, 1, 3600)},

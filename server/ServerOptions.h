@@ -23,6 +23,9 @@ struct ServerOptions {
     bool printCounts = false;
     bool printEvents = false;
     bool help = false;
+    // Where the server keeps its data: "sqlite:PATH" or "postgresql://…". Empty: $QUORVANTA_DATABASE, else
+    // the SQLite file `db`.
+    std::string database;
 
     // Fills defaults for the folders and the database, then applies the flags. On a bad flag returns
     // nothing and sets error.

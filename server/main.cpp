@@ -16,27 +16,43 @@
 #include "server/MakerServer.h"
 #include "server/PlayGamesStore.h"
 #include "server/ServerOptions.h"
+#include "server/storage/ServerStorage.h"
 
 using namespace quorvanta::server;
 
 namespace {
 
+// --database, else $QUORVANTA_DATABASE (both already in options.database), else the SQLite file --db.
+storage::Database DatabaseOf(const ServerOptions& options) {
+    std::string error;
+    auto database =
+        storage::Database::Parse(options.database.empty() ? "sqlite:" + options.db : options.database, error);
+    if (!database) throw std::runtime_error(error);
+    return *database;
+}
+
 int PrintCounts(const ServerOptions& options) {
-    if (!std::filesystem::exists(options.db)) {
-        std::cout << "{}\n";
-        return 0;
-    }
-    InstallCountStore store(options.db, InstallCountStore::Mode::ReadOnly);
+    const auto database = DatabaseOf(options);
     nlohmann::json counts = nlohmann::json::object();
-    for (const auto& [id, count] : store.Counts()) counts[id] = count;
+    if (database.engine == storage::Database::Engine::Postgres) {
+        for (const auto& [id, count] : storage::Open(database)->Installs().Counts()) counts[id] = count;
+    } else if (std::filesystem::exists(database.location)) {
+        // Read only: nothing is created or migrated.
+        InstallCountStore store(database.location, InstallCountStore::Mode::ReadOnly);
+        for (const auto& [id, count] : store.Counts()) counts[id] = count;
+    }
     std::cout << counts.dump(2) << "\n";
     return 0;
 }
 
 int PrintEvents(const ServerOptions& options) {
+    const auto database = DatabaseOf(options);
     nlohmann::json summary = nlohmann::json::object();
-    if (std::filesystem::exists(options.db)) {
-        EventStore events(options.db);
+    if (database.engine == storage::Database::Engine::Postgres) {
+        for (const auto& [service, names] : storage::Open(database)->Events().Summary())
+            for (const auto& [name, count] : names) summary[service][name] = count;
+    } else if (std::filesystem::exists(database.location)) {
+        EventStore events(database.location);
         for (const auto& [service, names] : events.Summary())
             for (const auto& [name, count] : names) summary[service][name] = count;
     }
@@ -61,15 +77,16 @@ int Serve(const ServerOptions& options) {
         setrlimit(RLIMIT_NOFILE, &files);
     }
 
-    auto dbParent = std::filesystem::path(options.db).parent_path();
-    if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
-    InstallCountStore store(options.db, InstallCountStore::Mode::ReadWrite);
+    auto database = DatabaseOf(options);
+    if (database.engine == storage::Database::Engine::Sqlite) {
+        auto dbParent = std::filesystem::path(database.location).parent_path();
+        if (!dbParent.empty()) std::filesystem::create_directories(dbParent);
+    }
+    auto store = storage::Open(database);
     AccessLog log(options.log);
-    EventStore events(options.db);
-    MakerServer server(options, store, log);
-    server.SetEventStore(&events);
-    PlayGamesStore playGames(options.db);
-    server.SetPlayGamesStore(&playGames);
+    MakerServer server(options, store->Installs(), log);
+    server.SetEventStore(&store->Events());
+    server.SetPlayGamesStore(&store->Games());
 
     int port = server.Bind();
     if (port <= 0) {

@@ -26,7 +26,7 @@ using namespace quorvanta::server;
 
 struct Running {
     std::string folder;
-    std::unique_ptr<InstallCountStore> store;
+    std::unique_ptr<storage::ServerStorage> store;
     std::unique_ptr<AccessLog> log;
     std::unique_ptr<MakerServer> server;
     std::thread thread;
@@ -46,9 +46,9 @@ struct Running {
              "--request-timeout", "2", "--keep-alive", "1"},
             error);
         if (!options) std::abort();
-        store = std::make_unique<InstallCountStore>(options->db, InstallCountStore::Mode::ReadWrite);
+        store = storage::Open({storage::Database::Engine::Sqlite, options->db});
         log = std::make_unique<AccessLog>(options->log);
-        server = std::make_unique<MakerServer>(*options, *store, *log);
+        server = std::make_unique<MakerServer>(*options, store->Installs(), *log);
         port = server->Bind();
         if (port <= 0) std::abort();
         thread = std::thread([this] { server->Run(); });

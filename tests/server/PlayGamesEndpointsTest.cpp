@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ServerProcess.h"
+#include "StorageUnderTest.h"
 #include "TempFolder.h"
 #include "server/PlayGamesStore.h"
 
@@ -204,8 +205,8 @@ TEST_F(PlayGamesEndpoints, SavedGameCommitsNeedTheNewestVersionAndKeepThePreviou
     EXPECT_EQ(next.first, 200);
     EXPECT_EQ(next.second["version"], 2);
     server->Stop();
-    quorvanta::server::PlayGamesStore store(Db());
-    auto kept = store.Open("p1", "GameName");
+    auto storage = StorageUnderTest::Open(Db());
+    auto kept = storage->Games().Open("p1", "GameName");
     EXPECT_EQ(kept.version, 2);
     EXPECT_EQ(kept.data, R"({"isRated":false})");
     EXPECT_EQ(kept.previousVersion, 1);

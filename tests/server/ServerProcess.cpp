@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -28,6 +29,9 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::filesyste
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The server takes its database from the environment too: only the PostgreSQL run of the server tests
+    // names one, never the developer's own environment.
+    if (!std::getenv("QUORVANTA_TEST_STORAGE")) unsetenv("QUORVANTA_DATABASE");
 #ifdef QUORVANTA_SERVER_TSAN_OPTIONS
     setenv("TSAN_OPTIONS", QUORVANTA_SERVER_TSAN_OPTIONS, 0);
 #endif
