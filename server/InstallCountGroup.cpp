@@ -5,7 +5,8 @@
 
 namespace quorvanta::server {
 
-InstallCountGroup::InstallCountGroup(storage::InstallCounts& store) : store_(store), thread_([this] { Run(); }) {}
+InstallCountGroup::InstallCountGroup(storage::InstallCounts& store)
+    : store_(store), thread_([this] { Run(); }) {}
 
 InstallCountGroup::~InstallCountGroup() {
     {
