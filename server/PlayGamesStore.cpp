@@ -1,11 +1,11 @@
 #include "server/PlayGamesStore.h"
 
-#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "server/KeyHash.h"
 #include "server/SqliteDatabase.h"
 
 namespace quorvanta::server {
@@ -84,20 +84,6 @@ private:
     sqlite3* db_;
     bool done_ = false;
 };
-
-std::string Sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("hashing a key");
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
 
 PlayGamesStore::Achievement ReadAchievement(sqlite3* db, const std::string& player, const std::string& id) {
     Statement s(db, "SELECT progress, steps FROM pg_achievements WHERE player = ?1 AND id = ?2");

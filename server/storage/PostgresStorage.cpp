@@ -1,12 +1,13 @@
 #include "server/storage/PostgresStorage.h"
 
 #include <libpq-fe.h>
-#include <openssl/evp.h>
 
 #include <charconv>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
+
+#include "server/KeyHash.h"
 
 namespace quorvanta::server::storage {
 namespace {
@@ -125,20 +126,6 @@ std::string Real(double v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.17g", v);
     return buffer;
-}
-
-std::string Sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("hashing a key");
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
 }
 
 PlayGames::Achievement AchievementOf(const Result& r, const std::string& id) {
