@@ -78,14 +78,7 @@ UserItem& FriendRow(GameObject& content) {
 }
 
 void BuildFriendsScene(Scene& scene) {
-    Localization::EnsureLanguageObjects(scene);
-    Camera& camera = scene.CreateGameObject("Main Camera").AddComponent<Camera>();
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = S::Sky;
-
-    Canvas& canvas = UI::CreateCanvas(scene, "Canvas", 0);
-    GameObject& root = canvas.gameObject();
-    MenuScreens::Backdrop(root);
+    GameObject& root = MenuScreens::BackdropScreen(scene);
     auto& screen = root.AddComponent<FacebookRequestFriendsHandler>();
     auto& list = root.AddComponent<FacebookFriendsHandler>();
 

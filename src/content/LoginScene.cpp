@@ -98,14 +98,7 @@ GameObject& LanguageBoard(GameObject& root, LanguageSelection*& selection) {
 }
 
 void BuildLoginScene(Scene& scene) {
-    Localization::EnsureLanguageObjects(scene);
-    Camera& camera = scene.CreateGameObject("Main Camera").AddComponent<Camera>();
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = S::Sky;
-
-    Canvas& canvas = UI::CreateCanvas(scene, "Canvas", 0);
-    GameObject& root = canvas.gameObject();
-    MenuScreens::Backdrop(root);
+    GameObject& root = MenuScreens::BackdropScreen(scene);
     auto& calls = root.AddComponent<LoginSceneCalls>();
     calls.privacyPolicyURL = Settings::GetString("LoginSceneCalls.privacyPolicyURL",
                                                  Settings::GetString("SettingsHandler.PrivacyPolicyURL"));

@@ -11,11 +11,14 @@
 #include "localization/Localize.h"
 #include "localization/TextReader.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -84,6 +87,16 @@ Button& CloseButton(Image& card, Vector2 size) {
                          {64, 64}, Color::FromRGBA8(226, 72, 72));
 }
 }  // namespace
+
+GameObject& BackdropScreen(Scene& scene) {
+    Localization::EnsureLanguageObjects(scene);
+    Camera& camera = scene.CreateGameObject("Main Camera").AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = S::Sky;
+    GameObject& root = UI::CreateCanvas(scene, "Canvas", 0).gameObject();
+    Backdrop(root);
+    return root;
+}
 
 void Backdrop(GameObject& parent) {
     GameObject& back = UI::CreateStretched(parent, "Backdrop").gameObject();

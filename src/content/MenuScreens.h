@@ -5,12 +5,16 @@
 namespace qv {
 class Button;
 class GameObject;
+class Scene;
 }  // namespace qv
 
 namespace qv::MenuScreens {
 
 // The menu's background: sky, clouds and a ramp on the horizon.
 void Backdrop(GameObject& parent);
+// A screen scene of its own on the menu's backdrop: the language objects, a camera clearing to the sky and a
+// canvas holding the backdrop. Returns the canvas object, where the screen's panels go.
+GameObject& BackdropScreen(Scene& scene);
 // Rose and Max beside the menu: they hop now and then and call out (their animations' events).
 void MenuCharacters(GameObject& parent);
 // The settings panel; with a language board it has a Language row whose button opens the board.
