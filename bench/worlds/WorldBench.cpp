@@ -13,6 +13,7 @@
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/core/Engine.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -43,7 +44,7 @@ Result Headless(const Case& c, int warmup, int frames) {
     return MeasureFrames(frames, [&] { runner.Frame(); });
 }
 
-Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool* ok) {
+Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool* ok, RenderStats* stats) {
     Prepare(c);
     WindowRunner window;
     const WindowRunner::Options o = bench::BenchWindowOptions();
@@ -57,11 +58,13 @@ Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool*
     window.engine().LoadSceneNow(c.scene);
     for (int i = 0; i < warmup; ++i) window.Frame(1.0 / 60);
     glFinish();
-    return MeasureFrames(frames, [&] {
+    Result r = MeasureFrames(frames, [&] {
         window.PumpEvents();
         window.Frame(1.0 / 60);
         glFinish();  // count the software rasteriser's work in the frame
     });
+    *stats = window.sceneRenderer().stats();
+    return r;
 }
 }  // namespace
 
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
     // work for a moment does not make one case look slower than another.
     constexpr int kRounds = 3;
     Result headless[3], drawn[3];
+    RenderStats stats[3];
     for (auto& r : headless) r.meanMs = r.bestMs = 1e9;
     for (auto& r : drawn) r.meanMs = r.bestMs = 1e9;
     auto keep = [](Result& into, Result r) {
@@ -89,14 +93,18 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round)
         for (int i = 0; i < 3; ++i) {
             keep(headless[i], Headless(cases[i], 10, frames));
-            if (ok) keep(drawn[i], Drawn(cases[i], 10, frames, &renderer, &ok));
+            if (ok) keep(drawn[i], Drawn(cases[i], 10, frames, &renderer, &ok, &stats[i]));
         }
     std::printf("%d frames each, best of %d rounds; world \"%s\"\n", frames, kRounds, world.c_str());
     for (int i = 0; i < 3; ++i) {
         std::printf("%-16s headless: mean %6.2f ms, best %6.2f ms", cases[i].label, headless[i].meanMs,
                     headless[i].bestMs);
         if (ok)
-            std::printf(" | drawn 1280x720: mean %6.2f ms, best %6.2f ms", drawn[i].meanMs, drawn[i].bestMs);
+            std::printf(
+                " | drawn 1280x720: mean %6.2f ms, best %6.2f ms  (%d draws, %d in view, %d triangles, "
+                "%d shadow casters)",
+                drawn[i].meanMs, drawn[i].bestMs, stats[i].drawCalls, stats[i].instances, stats[i].triangles,
+                stats[i].shadowCasters);
         std::printf("\n");
     }
     if (ok) {

@@ -21,6 +21,8 @@ public:
 
     // Call after changing the arrays: the next draw uploads them.
     void MarkChanged() { ++revision_; }
+    // Counts the changes: a renderer keeping something drawn from the mesh compares it.
+    unsigned revision() const { return revision_; }
     void RecalculateNormals();
     Vector3 boundsMin() const;
     Vector3 boundsMax() const;

@@ -148,7 +148,7 @@ void SceneRenderer::AllocateShadowMap() {
     shadowAllocated_ = size;
 }
 
-Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& light) const {
+Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& light) {
     // The shadow map covers a box around the part of the view nearest the camera.
     const Transform& ct = cam.transform();
     float dist = light.shadowDistance;
@@ -162,6 +162,14 @@ Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& lig
     float texel = 2 * radius / shadowMapSize;
     inLight.x = std::floor(inLight.x / texel) * texel;
     inLight.y = std::floor(inLight.y / texel) * texel;
+    // The box stays where it is while the camera keeps near (a small fraction of the box, so what the
+    // camera sees stays well inside): the map drawn for it can then be kept.
+    LightBox box{dir, radius, shadowMapSize, inLight};
+    if (lightBox_ && lightBox_->dir == dir && lightBox_->radius == radius &&
+        lightBox_->size == shadowMapSize && (inLight - lightBox_->centre).magnitude() <= radius / 64)
+        inLight = lightBox_->centre;
+    else
+        lightBox_ = box;
     centre = rot * inLight;
     Vector3 eye = centre - dir * (radius * 2);
     Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
@@ -185,23 +193,102 @@ void SceneRenderer::DrawGroup(const Group& g) {
 }
 
 void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
+    if (!redrawWholeMap_ && redrawRects_.empty()) return;  // the map holds this frame's casters already
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowAllocated_, shadowAllocated_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);
     depth_.Use();
     SetMat(depth_.Uniform("uLightViewProj"), lightViewProj);
-    for (const Group& g : shadowGroups_) {
-        DrawGroup(g);
-        stats_.shadowCasters += g.count;
+    const int passes = redrawWholeMap_ ? 1 : static_cast<int>(redrawRects_.size());
+    for (int p = 0; p < passes; ++p) {
+        if (!redrawWholeMap_) {
+            // Clearing and drawing inside the rectangle gives the same texels as drawing the whole map.
+            const ScreenRect& r = redrawRects_[p];
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        }
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Group& g : shadowGroups_) {
+            if (g.pass != p) continue;
+            DrawGroup(g);
+            stats_.shadowRedrawn += g.count;
+        }
     }
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matrix4x4& lightViewProj,
+                                     int size) {
+    const std::vector<DrawItem>& items = queue_.items;
+    frameCasters_.clear();
+    for (int i : needed) {
+        // The texels the caster can touch: its box in the light's clip space, a texel of margin round it.
+        Bounds b = Bounds::Transformed(lightViewProj, bounds_[i]);
+        ScreenRect r;
+        r.x0 = std::max(0, static_cast<int>(std::floor((b.min.x * 0.5f + 0.5f) * size)) - 1);
+        r.y0 = std::max(0, static_cast<int>(std::floor((b.min.y * 0.5f + 0.5f) * size)) - 1);
+        r.x1 = std::min(size, static_cast<int>(std::ceil((b.max.x * 0.5f + 0.5f) * size)) + 1);
+        r.y1 = std::min(size, static_cast<int>(std::ceil((b.max.y * 0.5f + 0.5f) * size)) + 1);
+        frameCasters_.push_back({items[i].mesh, items[i].mesh->revision(), items[i].model, r, i});
+    }
+    auto before = [](const HeldCaster& a, const HeldCaster& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.revision != b.revision) return a.revision < b.revision;
+        return std::memcmp(a.model.m, b.model.m, sizeof(a.model.m)) < 0;
+    };
+    std::sort(frameCasters_.begin(), frameCasters_.end(), before);
+
+    redrawRects_.clear();
+    redrawWholeMap_ =
+        heldSize_ != size || std::memcmp(heldLightViewProj_.m, lightViewProj.m, sizeof(lightViewProj.m)) != 0;
+    if (!redrawWholeMap_) {
+        // Where a caster is only in the map or only in this frame's list, the map changes.
+        auto mark = [&](ScreenRect r) {
+            if (r.empty()) return;
+            // Rectangles that overlap enough are drawn as one.
+            for (size_t k = 0; k < redrawRects_.size();) {
+                ScreenRect u = redrawRects_[k];
+                u.Add(r);
+                if (u.area() <= redrawRects_[k].area() + r.area()) {
+                    r = u;
+                    redrawRects_.erase(redrawRects_.begin() + static_cast<std::ptrdiff_t>(k));
+                    k = 0;
+                } else {
+                    ++k;
+                }
+            }
+            redrawRects_.push_back(r);
+        };
+        size_t a = 0, b = 0;
+        while (a < held_.size() || b < frameCasters_.size()) {
+            if (b == frameCasters_.size() || (a < held_.size() && before(held_[a], frameCasters_[b]))) {
+                mark(held_[a++].texels);
+            } else if (a == held_.size() || before(frameCasters_[b], held_[a])) {
+                mark(frameCasters_[b++].texels);
+            } else {
+                ++a, ++b;
+            }
+        }
+        constexpr size_t kMaxRects = 6;
+        if (redrawRects_.size() > kMaxRects) {
+            ScreenRect all;
+            for (const ScreenRect& r : redrawRects_) all.Add(r);
+            redrawRects_.assign(1, all);
+        }
+        if (redrawRects_.size() == 1 && redrawRects_[0].area() * 4 > 3LL * size * size)
+            redrawWholeMap_ = true;
+    }
+    if (redrawWholeMap_) redrawRects_.clear();
+    held_.swap(frameCasters_);
+    heldLightViewProj_ = lightViewProj;
+    heldSize_ = size;
 }
 
 void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj,
@@ -452,17 +539,36 @@ void SceneRenderer::Render(int width, int height) {
     for (int i : blended) blendedReceivers |= items[i].receiveShadows && !items[i].material->unlit;
     if (shadows) PlanShadowLookups(viewProj, lightViewProj, ld, width, height, !blendedReceivers);
 
-    // The shadow map: the casters some lookup can see, by mesh.
+    // The shadow map: the casters some lookup can see, by mesh; only those over a part drawn again.
     shadowGroups_.clear();
     std::vector<int> needed;
     for (size_t c = 0; c < casters.size(); ++c)
         if (casterNeeded_[c]) needed.push_back(casters[c]);
-    std::sort(needed.begin(), needed.end(), [&](int a, int b) { return items[a].mesh < items[b].mesh; });
-    for (int i : needed) {
-        if (shadowGroups_.empty() || shadowGroups_.back().mesh != items[i].mesh)
-            shadowGroups_.push_back(Group::Of(items[i].mesh, nullptr, false, 0, instancesSoFar(), 0));
-        appendInstance(i);
-        ++shadowGroups_.back().count;
+    const int mapSize = std::max(1, shadowMapSize);
+    if (shadows) {
+        PlanShadowRedraw(needed, lightViewProj, mapSize);
+        stats_.shadowCasters = static_cast<int>(needed.size());
+    } else {
+        heldSize_ = 0;  // the map is not kept up to date without shadows
+        held_.clear();
+    }
+    const int passes = redrawWholeMap_ ? 1 : static_cast<int>(redrawRects_.size());
+    for (int p = 0; shadows && p < passes; ++p) {
+        size_t groupsBefore = shadowGroups_.size();
+        for (const HeldCaster& c : held_) {  // sorted by mesh
+            if (!redrawWholeMap_) {
+                const ScreenRect& r = redrawRects_[p];
+                if (c.texels.x1 <= r.x0 || c.texels.x0 >= r.x1 || c.texels.y1 <= r.y0 || c.texels.y0 >= r.y1)
+                    continue;
+            }
+            if (shadowGroups_.size() == groupsBefore || shadowGroups_.back().mesh != c.mesh) {
+                shadowGroups_.push_back(
+                    Group::Of(items[c.item].mesh, nullptr, false, 0, instancesSoFar(), 0));
+                shadowGroups_.back().pass = p;
+            }
+            appendInstance(c.item);
+            ++shadowGroups_.back().count;
+        }
     }
     // Blended: one at a time, furthest first, so each shows what lies behind it.
     blendedGroups_.clear();
