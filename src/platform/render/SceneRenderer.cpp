@@ -36,6 +36,9 @@ void SetMat(int loc, const Matrix4x4& m) {
 }
 constexpr int kInstanceFloats = 16;   // a model matrix, column by column
 constexpr int kInstanceLocation = 3;  // the shaders' aModel: locations 3 to 6
+// A group lit in bands around its shadowed part is submitted five times; past this many triangles once
+// more over the whole screen costs less.
+constexpr int kBandedTriangles = 4096;
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -249,9 +252,24 @@ void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matri
     redrawWholeMap_ =
         heldSize_ != size || std::memcmp(heldLightViewProj_.m, lightViewProj.m, sizeof(lightViewProj.m)) != 0;
     if (!redrawWholeMap_) {
-        // Where a caster is only in the map or only in this frame's list, the map changes.
-        auto mark = [&](ScreenRect r) {
-            if (r.empty()) return;
+        // Where a caster is only in the map or only in this frame's list, the map changes. Past a number
+        // of such casters (most of them moving), the whole map is drawn again.
+        constexpr size_t kMaxChanged = 48;
+        changedRects_.clear();
+        size_t a = 0, b = 0;
+        while ((a < held_.size() || b < frameCasters_.size()) && changedRects_.size() <= kMaxChanged) {
+            if (b == frameCasters_.size() || (a < held_.size() && before(held_[a], frameCasters_[b]))) {
+                changedRects_.push_back(held_[a++].texels);
+            } else if (a == held_.size() || before(frameCasters_[b], held_[a])) {
+                changedRects_.push_back(frameCasters_[b++].texels);
+            } else {
+                ++a, ++b;
+            }
+        }
+        redrawWholeMap_ = changedRects_.size() > kMaxChanged;
+        for (size_t c = 0; !redrawWholeMap_ && c < changedRects_.size(); ++c) {
+            ScreenRect r = changedRects_[c];
+            if (r.empty()) continue;
             // Rectangles that overlap enough are drawn as one.
             for (size_t k = 0; k < redrawRects_.size();) {
                 ScreenRect u = redrawRects_[k];
@@ -265,16 +283,6 @@ void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matri
                 }
             }
             redrawRects_.push_back(r);
-        };
-        size_t a = 0, b = 0;
-        while (a < held_.size() || b < frameCasters_.size()) {
-            if (b == frameCasters_.size() || (a < held_.size() && before(held_[a], frameCasters_[b]))) {
-                mark(held_[a++].texels);
-            } else if (a == held_.size() || before(frameCasters_[b], held_[a])) {
-                mark(frameCasters_[b++].texels);
-            } else {
-                ++a, ++b;
-            }
         }
         constexpr size_t kMaxRects = 6;
         if (redrawRects_.size() > kMaxRects) {
@@ -670,15 +678,32 @@ void SceneRenderer::Render(int width, int height) {
             case ShadowPass::Whole:
                 drawWith(g, &shadowed);
                 break;
-            case ShadowPass::Scissored:
-                // Lit everywhere, then again where a shadow can fall: the same depth passes LEQUAL.
-                drawWith(g, &lit0_);
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(g.shadowRect.x0, g.shadowRect.y0, g.shadowRect.x1 - g.shadowRect.x0,
-                          g.shadowRect.y1 - g.shadowRect.y0);
-                drawWith(g, &shadowed);
+            case ShadowPass::Scissored: {
+                const ScreenRect& r = g.shadowRect;
+                auto scissored = [&](int x0, int y0, int x1, int y1, ShaderProgram* program) {
+                    if (x0 >= x1 || y0 >= y1) return;
+                    glScissor(x0, y0, x1 - x0, y1 - y0);
+                    drawWith(g, program);
+                };
+                if (g.mesh->indexCount() / 3 * g.count <= kBandedTriangles) {
+                    // The lookup inside the rectangle, and lit without it in the four bands that frame it:
+                    // every pixel drawn once.
+                    glEnable(GL_SCISSOR_TEST);
+                    scissored(r.x0, r.y0, r.x1, r.y1, &shadowed);
+                    scissored(0, 0, width, r.y0, &lit0_);
+                    scissored(0, r.y1, width, height, &lit0_);
+                    scissored(0, r.y0, r.x0, r.y1, &lit0_);
+                    scissored(r.x1, r.y0, width, r.y1, &lit0_);
+                } else {
+                    // Many triangles: lit everywhere, then again where a shadow can fall (the same depth
+                    // passes LEQUAL), rather than submitting them five times.
+                    drawWith(g, &lit0_);
+                    glEnable(GL_SCISSOR_TEST);
+                    scissored(r.x0, r.y0, r.x1, r.y1, &shadowed);
+                }
                 glDisable(GL_SCISSOR_TEST);
                 break;
+            }
         }
     };
     glEnable(GL_CULL_FACE);

@@ -142,7 +142,7 @@ private:
     int heldSize_ = 0;  // 0: the map holds nothing usable
     // The parts of the map to draw this frame: a whole-map pass, or texel rectangles (each cleared first).
     bool redrawWholeMap_ = false;
-    std::vector<ScreenRect> redrawRects_;
+    std::vector<ScreenRect> redrawRects_, changedRects_;
     std::vector<float> instanceData_;
 };
 

@@ -117,10 +117,11 @@ TEST_P(RenderBatchGLTest, ObjectsSharingMeshAndMaterialGoOutAsOneDraw) {
     EXPECT_EQ(stats().instances, 50);
     EXPECT_EQ(stats().culled, 0);
     EXPECT_EQ(stats().shadowCasters, 49);  // the flat ground shadows nothing above it: not in the map
-    // Nothing moved since the first frame drew the boxes into the shadow map, so it is kept: boxes and
-    // ground lit (the ground once more where the shadows fall).
+    // Nothing moved since the first frame drew the boxes into the shadow map, so it is kept: one draw for
+    // the boxes, one for the ground (or, partly shadowed, its shadowed part and up to four bands round it).
     EXPECT_EQ(stats().shadowRedrawn, 0);
-    EXPECT_EQ(stats().drawCalls, 2 + stats().partlyShadowed);
+    EXPECT_GE(stats().drawCalls, 2);
+    EXPECT_LE(stats().drawCalls, 2 + 4 * stats().partlyShadowed);
     ASSERT_EQ(px.size(), 3u);
     EXPECT_GT(px[0].r, px[0].g + 60);
     EXPECT_GT(px[1].r, px[1].g + 60);
