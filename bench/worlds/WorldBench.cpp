@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/app/HeadlessRunner.h"
@@ -44,7 +45,16 @@ Result Headless(const Case& c, int warmup, int frames) {
     return MeasureFrames(frames, [&] { runner.Frame(); });
 }
 
-Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool* ok, RenderStats* stats) {
+// The process's CPU time (the rasteriser threads' work too, which a machine busy with other work does not
+// stretch as it stretches wall time).
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool* ok, RenderStats* stats,
+             double* cpuMs) {
     Prepare(c);
     WindowRunner window;
     const WindowRunner::Options o = bench::BenchWindowOptions();
@@ -58,11 +68,13 @@ Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool*
     window.engine().LoadSceneNow(c.scene);
     for (int i = 0; i < warmup; ++i) window.Frame(1.0 / 60);
     glFinish();
+    const double cpu0 = ProcessCpuMs();
     Result r = MeasureFrames(frames, [&] {
         window.PumpEvents();
         window.Frame(1.0 / 60);
         glFinish();  // count the software rasteriser's work in the frame
     });
+    *cpuMs = (ProcessCpuMs() - cpu0) / frames;
     *stats = window.sceneRenderer().stats();
     return r;
 }
@@ -71,6 +83,9 @@ Result Drawn(const Case& c, int warmup, int frames, std::string* renderer, bool*
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
     std::string world = argc > 2 ? argv[2] : "City";
+    // `only` draws one case once (0 Demo, 1 the world, 2 the world without props): for a profiler or an
+    // instruction counter that looks at the whole process.
+    const int only = argc > 3 ? std::atoi(argv[3]) : -1;
     // A throw-away data folder: the bench must not touch a player's progress.
     std::string dir = "/tmp/quorvanta-bench-worlds";
     std::system(("mkdir -p " + dir).c_str());
@@ -82,6 +97,7 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 3;
     Result headless[3], drawn[3];
     RenderStats stats[3];
+    double cpu[3] = {1e9, 1e9, 1e9};  // the best round's CPU time a drawn frame
     for (auto& r : headless) r.meanMs = r.bestMs = 1e9;
     for (auto& r : drawn) r.meanMs = r.bestMs = 1e9;
     auto keep = [](Result& into, Result r) {
@@ -90,10 +106,20 @@ int main(int argc, char** argv) {
     };
     std::string renderer;
     bool ok = true;
+    if (only >= 0 && only < 3) {
+        double cpuMs = 0;
+        Result r = Drawn(cases[only], 10, frames, &renderer, &ok, &stats[only], &cpuMs);
+        std::printf("%s drawn: mean %6.2f ms, best %6.2f ms, CPU %6.2f ms\n", cases[only].label, r.meanMs,
+                    r.bestMs, cpuMs);
+        PlayerPrefs::Close();
+        return 0;
+    }
     for (int round = 0; round < kRounds; ++round)
         for (int i = 0; i < 3; ++i) {
             keep(headless[i], Headless(cases[i], 10, frames));
-            if (ok) keep(drawn[i], Drawn(cases[i], 10, frames, &renderer, &ok, &stats[i]));
+            double cpuMs = 0;
+            if (ok) keep(drawn[i], Drawn(cases[i], 10, frames, &renderer, &ok, &stats[i], &cpuMs));
+            if (ok) cpu[i] = std::min(cpu[i], cpuMs);
         }
     std::printf("%d frames each, best of %d rounds; world \"%s\"\n", frames, kRounds, world.c_str());
     for (int i = 0; i < 3; ++i) {
@@ -112,6 +138,8 @@ int main(int argc, char** argv) {
         std::printf(
             "ratio           : world / Demo drawn = %.2f (at most 1 keeps the world as fast as the Demo)\n",
             drawn[1].meanMs / drawn[0].meanMs);
+        std::printf("CPU ratio       : world / Demo drawn = %.2f, world without props / Demo = %.2f\n",
+                    cpu[1] / cpu[0], cpu[2] / cpu[0]);
         std::printf("props cost      : %.2f ms a drawn frame, %.2f ms headless\n",
                     drawn[1].meanMs - drawn[2].meanMs, headless[1].meanMs - headless[2].meanMs);
     } else {

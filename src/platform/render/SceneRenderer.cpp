@@ -56,9 +56,13 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
     std::string lit = Shaders::kLitFragment;
-    if (!lit0_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 0\n" + lit, dialect, error)) return false;
-    if (!lit1_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 1\n" + lit, dialect, error)) return false;
-    if (!lit4_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 4\n" + lit, dialect, error)) return false;
+    for (auto [program, defines] : {std::pair{&lit0_, "#define SHADOW_TAPS 0\n"},
+                                    {&lit1_, "#define SHADOW_TAPS 1\n"},
+                                    {&lit4_, "#define SHADOW_TAPS 4\n"},
+                                    {&solid0_, "#define SHADOW_TAPS 0\n#define SOLID\n"},
+                                    {&solid1_, "#define SHADOW_TAPS 1\n#define SOLID\n"},
+                                    {&solid4_, "#define SHADOW_TAPS 4\n#define SOLID\n"}})
+        if (!program->Build(Shaders::kLitVertex, defines + lit, dialect, error)) return false;
     if (!depth_.Build(Shaders::kDepthVertex, Shaders::kDepthFragment, dialect, error)) return false;
     if (!sky_.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, dialect, error)) return false;
     if (!lines_.Initialize(dialect, error)) return false;
@@ -611,15 +615,16 @@ void SceneRenderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (cam->clearFlags == CameraClearFlags::Skybox) DrawSky(*cam);
 
     // Surfaces that take shadows use the tier's filter; the others a program without the shadow lookup
     // (a software rasteriser runs both sides of a branch, so a switched-off lookup would still cost).
-    ShaderProgram& shadowed = RenderQuality::Tier(tier_).filterTaps >= 4 ? lit4_ : lit1_;
+    const bool fourTaps = RenderQuality::Tier(tier_).filterTaps >= 4;
+    ShaderProgram& shadowed = fourTaps ? lit4_ : lit1_;
+    ShaderProgram& solidShadowed = fourTaps ? solid4_ : solid1_;
     Color lc = light ? light->color : Color::black();
     float li = light ? light->intensity : 0;
     Color amb = RenderSettings::ambientLight;
-    for (ShaderProgram* p : {&lit0_, &shadowed}) {
+    for (ShaderProgram* p : {&lit0_, &shadowed, &solid0_, &solidShadowed}) {
         ShaderProgram& lit = *p;
         lit.Use();
         SetMat(lit.Uniform("uViewProj"), viewProj);
@@ -637,7 +642,7 @@ void SceneRenderer::Render(int width, int height) {
         glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / shadowAllocated_, 1.0f / shadowAllocated_);
         glUniform1i(lit.Uniform("uTex"), 0);
         glUniform1i(lit.Uniform("uShadow"), 1);
-        glUniform1i(lit.Uniform("uShadows"), p == &lit0_ ? 0 : 1);
+        glUniform1i(lit.Uniform("uShadows"), p == &lit0_ || p == &solid0_ ? 0 : 1);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -648,6 +653,11 @@ void SceneRenderer::Render(int width, int height) {
     int colorLoc = -1, offLoc = -1, scaleLoc = -1, unlitLoc = -1, smoothLoc = -1;
     auto drawWith = [&](const Group& g, ShaderProgram* program) {
         const Material& m = *g.material;
+        // An opaque surface whose texture and colour keep alpha above the discard's threshold everywhere
+        // (filtering never goes below the least alpha of the pixels) takes the program without the discard.
+        Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
+        if (!m.transparent && tex->minAlpha() / 255.0f * m.color.a > 0.0105f)
+            program = program == &lit0_ ? &solid0_ : &solidShadowed;
         if (program != current) {
             current = program;
             current->Use();
@@ -664,7 +674,6 @@ void SceneRenderer::Render(int width, int height) {
             glUniform2f(scaleLoc, m.mainTextureScale.x, m.mainTextureScale.y);
             glUniform1i(unlitLoc, m.unlit ? 1 : 0);
             glUniform1f(smoothLoc, m.smoothness);
-            Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
             glBindTexture(GL_TEXTURE_2D, tex->GLHandle());
             bound = &m;
         }
@@ -711,6 +720,13 @@ void SceneRenderer::Render(int width, int height) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     for (const Group& g : opaqueGroups_) draw(g);
+    // The sky after the opaque surfaces, on the far plane: the depth test leaves only the pixels nothing
+    // covers to its shader.
+    if (cam->clearFlags == CameraClearFlags::Skybox) {
+        glDisable(GL_CULL_FACE);
+        DrawSky(*cam);
+        glEnable(GL_CULL_FACE);
+    }
     if (!blendedGroups_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied

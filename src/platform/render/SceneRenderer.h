@@ -95,6 +95,7 @@ private:
     void DrawGroup(const Group& g);
     void MeasureFrame();
     ShaderProgram lit0_, lit1_, lit4_, depth_, sky_;  // lit: no shadow lookup, one or four fetches
+    ShaderProgram solid0_, solid1_, solid4_;          // the same for surfaces that never cut out a pixel
     DebugLineRenderer lines_;
     RenderQueue queue_;
     RenderStats stats_;

@@ -266,6 +266,31 @@ TEST_P(RenderBatchGLTest, ShadowMapIsKeptWhileNothingMovesAndRedrawnWhereACaster
     }
 }
 
+TEST_P(RenderBatchGLTest, CutOutPixelsOfAnOpaqueSurfaceStillShowWhatIsBehindIt) {
+    Camera& cam = AddCamera({0, 6, -6}, {0, 0, 0});
+    cam.backgroundColor = Color::blue();
+    AddSun({60, 0, 0});
+    // A plane whose texture is see-through on its left half, over a blue background; a fully opaque plane
+    // beside it with the same colour goes without the discard and must look the same where both are solid.
+    auto holed = std::make_shared<Texture>(4, 4, Color::white());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) holed->SetPixel(x, y, Color(1, 1, 1, 0));
+    holed->filterMode = FilterMode::Point;
+    holed->mipmaps = false;
+    GameObject& cut = scene().CreateGameObject("Cut");
+    cut.transform().SetPosition({-2.5f, 0, 0});
+    cut.AddComponent<MeshRenderer>(Mesh::Plane(4, 4), Material::Create(Color::white(), holed));
+    GameObject& solid = scene().CreateGameObject("Solid");
+    solid.transform().SetPosition({2.5f, 0, 0});
+    solid.AddComponent<MeshRenderer>(Mesh::Plane(4, 4), Material::Create(Color::white()));
+    const auto& px = Draw(cam, {{-3.5f, 0, 0}, {-1.5f, 0, 0}, {3.5f, 0, 0}});
+    ASSERT_EQ(px.size(), 3u);
+    // The plane's -X half shows its left texels (u grows with x).
+    EXPECT_GT(px[0].b, px[0].r + 100) << "the background through the hole";
+    EXPECT_GT(px[1].r, 150);
+    EXPECT_NEAR(px[1].sum(), px[2].sum(), 6) << "the solid half and the solid plane";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderBatchGLTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ES3" : "Desktop"; });
 
