@@ -1,8 +1,11 @@
 // Frame time of a world scene (by default the busiest, "City") with its props and with its props switched
 // off, next to the Demo scene, all measured in the same run: headless (the engine's and the physics' cost)
-// and drawn at 1280x720 (under `xvfb-run -a -s "-screen 0 1920x1920x24"`: Mesa's software renderer).
+// and drawn at 1280x720 (under `xvfb-run -a -s "-screen 0 1920x1920x24"`: Mesa's software renderer), each
+// with its draws and the process's CPU time a frame.
 //
-//   xvfb-run -a -s "-screen 0 1920x1920x24" build/normal/bench/worlds/qv_worlds_bench [frames] [world]
+//   xvfb-run -a -s "-screen 0 1920x1920x24" build/normal/bench/worlds/qv_worlds_bench [frames] [world] [only]
+//
+// `only` (0 Demo, 1 the world, 2 the world without props) draws that case alone, once.
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -34,6 +37,9 @@ struct Case {
 
 void Prepare(const Case& c) {
     Settings::Override("WorldBuilder.props", c.props ? "true" : "false");
+    // Every case at the best shadow tier: a tier picked from the frame times at start would differ from
+    // case to case on a busy machine.
+    Settings::Override("Render.shadowQuality", "high");
 }
 
 Result Headless(const Case& c, int warmup, int frames) {
