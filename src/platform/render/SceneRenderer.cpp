@@ -258,7 +258,8 @@ void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matri
     if (!redrawWholeMap_) {
         // Where a caster is only in the map or only in this frame's list, the map changes. Past a number
         // of such casters (most of them moving), the whole map is drawn again.
-        constexpr size_t kMaxChanged = 48;
+        constexpr size_t kMaxChanged = 512;
+        constexpr size_t kMaxRects = 6;
         changedRects_.clear();
         size_t a = 0, b = 0;
         while ((a < held_.size() || b < frameCasters_.size()) && changedRects_.size() <= kMaxChanged) {
@@ -287,12 +288,11 @@ void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matri
                 }
             }
             redrawRects_.push_back(r);
-        }
-        constexpr size_t kMaxRects = 6;
-        if (redrawRects_.size() > kMaxRects) {
-            ScreenRect all;
-            for (const ScreenRect& r : redrawRects_) all.Add(r);
-            redrawRects_.assign(1, all);
+            if (redrawRects_.size() > kMaxRects) {  // too many apart: one around them all
+                ScreenRect all;
+                for (const ScreenRect& q : redrawRects_) all.Add(q);
+                redrawRects_.assign(1, all);
+            }
         }
         if (redrawRects_.size() == 1 && redrawRects_[0].area() * 4 > 3LL * size * size)
             redrawWholeMap_ = true;
