@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Transform.h"
@@ -33,6 +35,15 @@ Matrix4x4 Ortho(float l, float r, float b, float t, float n, float f) {
 }
 void SetMat(int loc, const Matrix4x4& m) {
     if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
+// Matrices compared by their bits (an order for sorting too): the same bits draw the same texels, and any
+// change at all counts as one.
+int CompareBits(const Matrix4x4& a, const Matrix4x4& b) {
+    for (int k = 0; k < 16; ++k) {
+        const auto x = std::bit_cast<uint32_t>(a.m[k]), y = std::bit_cast<uint32_t>(b.m[k]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
 }
 constexpr int kInstanceFloats = 16;   // a model matrix, column by column
 constexpr int kInstanceLocation = 3;  // the shaders' aModel: locations 3 to 6
@@ -248,13 +259,12 @@ void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matri
     auto before = [](const HeldCaster& a, const HeldCaster& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.revision != b.revision) return a.revision < b.revision;
-        return std::memcmp(a.model.m, b.model.m, sizeof(a.model.m)) < 0;
+        return CompareBits(a.model, b.model) < 0;
     };
     std::sort(frameCasters_.begin(), frameCasters_.end(), before);
 
     redrawRects_.clear();
-    redrawWholeMap_ =
-        heldSize_ != size || std::memcmp(heldLightViewProj_.m, lightViewProj.m, sizeof(lightViewProj.m)) != 0;
+    redrawWholeMap_ = heldSize_ != size || CompareBits(heldLightViewProj_, lightViewProj) != 0;
     if (!redrawWholeMap_) {
         // Where a caster is only in the map or only in this frame's list, the map changes. Past a number
         // of such casters (most of them moving), the whole map is drawn again.
