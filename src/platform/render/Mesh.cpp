@@ -3,11 +3,19 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/render/GLContext.h"
 
 namespace qv {
+
+unsigned Mesh::NextRevision() {
+    static std::atomic<unsigned> next{1};
+    unsigned r = next.fetch_add(1, std::memory_order_relaxed);
+    return r != 0 ? r : next.fetch_add(1, std::memory_order_relaxed);  // 0 means "never" to the caches
+}
+
 namespace {
 constexpr float kPi = Mathf::PI;
 

@@ -20,7 +20,10 @@ public:
     std::vector<uint32_t> triangles;
 
     // Call after changing the arrays: the next draw uploads them.
-    void MarkChanged() { ++revision_; }
+    void MarkChanged() { revision_ = NextRevision(); }
+    // Changes with every MarkChanged, and no two meshes alive or gone share one: a renderer keeping
+    // something drawn from a mesh compares it (a new mesh at an old one's address still differs).
+    unsigned revision() const { return revision_; }
     void RecalculateNormals();
     Vector3 boundsMin() const;
     Vector3 boundsMax() const;
@@ -55,7 +58,8 @@ public:
     void ReleaseGL();
 
 private:
-    unsigned revision_ = 1, uploaded_ = 0;
+    static unsigned NextRevision();
+    unsigned revision_ = NextRevision(), uploaded_ = 0;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     unsigned glGeneration_ = 0;
     mutable Bounds bounds_;

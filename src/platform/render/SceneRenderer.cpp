@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Transform.h"
@@ -34,8 +36,20 @@ Matrix4x4 Ortho(float l, float r, float b, float t, float n, float f) {
 void SetMat(int loc, const Matrix4x4& m) {
     if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
+// Matrices compared by their bits (an order for sorting too): the same bits draw the same texels, and any
+// change at all counts as one.
+int CompareBits(const Matrix4x4& a, const Matrix4x4& b) {
+    for (int k = 0; k < 16; ++k) {
+        const auto x = std::bit_cast<uint32_t>(a.m[k]), y = std::bit_cast<uint32_t>(b.m[k]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
 constexpr int kInstanceFloats = 16;   // a model matrix, column by column
 constexpr int kInstanceLocation = 3;  // the shaders' aModel: locations 3 to 6
+// A group lit in bands around its shadowed part is submitted five times; past this many triangles once
+// more over the whole screen costs less.
+constexpr int kBandedTriangles = 4096;
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -53,9 +67,13 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
     std::string lit = Shaders::kLitFragment;
-    if (!lit0_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 0\n" + lit, dialect, error)) return false;
-    if (!lit1_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 1\n" + lit, dialect, error)) return false;
-    if (!lit4_.Build(Shaders::kLitVertex, "#define SHADOW_TAPS 4\n" + lit, dialect, error)) return false;
+    for (auto [program, defines] : {std::pair{&lit0_, "#define SHADOW_TAPS 0\n"},
+                                    {&lit1_, "#define SHADOW_TAPS 1\n"},
+                                    {&lit4_, "#define SHADOW_TAPS 4\n"},
+                                    {&solid0_, "#define SHADOW_TAPS 0\n#define SOLID\n"},
+                                    {&solid1_, "#define SHADOW_TAPS 1\n#define SOLID\n"},
+                                    {&solid4_, "#define SHADOW_TAPS 4\n#define SOLID\n"}})
+        if (!program->Build(Shaders::kLitVertex, defines + lit, dialect, error)) return false;
     if (!depth_.Build(Shaders::kDepthVertex, Shaders::kDepthFragment, dialect, error)) return false;
     if (!sky_.Build(Shaders::kSkyVertex, Shaders::kSkyFragment, dialect, error)) return false;
     if (!lines_.Initialize(dialect, error)) return false;
@@ -148,7 +166,7 @@ void SceneRenderer::AllocateShadowMap() {
     shadowAllocated_ = size;
 }
 
-Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& light) const {
+Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& light) {
     // The shadow map covers a box around the part of the view nearest the camera.
     const Transform& ct = cam.transform();
     float dist = light.shadowDistance;
@@ -162,6 +180,14 @@ Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& lig
     float texel = 2 * radius / shadowMapSize;
     inLight.x = std::floor(inLight.x / texel) * texel;
     inLight.y = std::floor(inLight.y / texel) * texel;
+    // The box stays where it is while the camera keeps near (a small fraction of the box, so what the
+    // camera sees stays well inside): the map drawn for it can then be kept.
+    LightBox box{dir, radius, shadowMapSize, inLight};
+    if (lightBox_ && lightBox_->dir == dir && lightBox_->radius == radius &&
+        lightBox_->size == shadowMapSize && (inLight - lightBox_->centre).magnitude() <= radius / 64)
+        inLight = lightBox_->centre;
+    else
+        lightBox_ = box;
     centre = rot * inLight;
     Vector3 eye = centre - dir * (radius * 2);
     Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
@@ -185,23 +211,106 @@ void SceneRenderer::DrawGroup(const Group& g) {
 }
 
 void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
+    if (!redrawWholeMap_ && redrawRects_.empty()) return;  // the map holds this frame's casters already
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowAllocated_, shadowAllocated_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);
     depth_.Use();
     SetMat(depth_.Uniform("uLightViewProj"), lightViewProj);
-    for (const Group& g : shadowGroups_) {
-        DrawGroup(g);
-        stats_.shadowCasters += g.count;
+    const int passes = redrawWholeMap_ ? 1 : static_cast<int>(redrawRects_.size());
+    for (int p = 0; p < passes; ++p) {
+        if (!redrawWholeMap_) {
+            // Clearing and drawing inside the rectangle gives the same texels as drawing the whole map.
+            const ScreenRect& r = redrawRects_[p];
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        }
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Group& g : shadowGroups_) {
+            if (g.pass != p) continue;
+            DrawGroup(g);
+            stats_.shadowRedrawn += g.count;
+        }
     }
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matrix4x4& lightViewProj,
+                                     int size) {
+    const std::vector<DrawItem>& items = queue_.items;
+    frameCasters_.clear();
+    for (int i : needed) {
+        // The texels the caster can touch: its box in the light's clip space, a texel of margin round it.
+        Bounds b = Bounds::Transformed(lightViewProj, bounds_[i]);
+        ScreenRect r;
+        r.x0 = std::max(0, static_cast<int>(std::floor((b.min.x * 0.5f + 0.5f) * size)) - 1);
+        r.y0 = std::max(0, static_cast<int>(std::floor((b.min.y * 0.5f + 0.5f) * size)) - 1);
+        r.x1 = std::min(size, static_cast<int>(std::ceil((b.max.x * 0.5f + 0.5f) * size)) + 1);
+        r.y1 = std::min(size, static_cast<int>(std::ceil((b.max.y * 0.5f + 0.5f) * size)) + 1);
+        frameCasters_.push_back({items[i].mesh, items[i].mesh->revision(), items[i].model, r, i});
+    }
+    auto before = [](const HeldCaster& a, const HeldCaster& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.revision != b.revision) return a.revision < b.revision;
+        return CompareBits(a.model, b.model) < 0;
+    };
+    std::sort(frameCasters_.begin(), frameCasters_.end(), before);
+
+    redrawRects_.clear();
+    redrawWholeMap_ = heldSize_ != size || CompareBits(heldLightViewProj_, lightViewProj) != 0;
+    if (!redrawWholeMap_) {
+        // Where a caster is only in the map or only in this frame's list, the map changes. Past a number
+        // of such casters (most of them moving), the whole map is drawn again.
+        constexpr size_t kMaxChanged = 512;
+        constexpr size_t kMaxRects = 6;
+        changedRects_.clear();
+        size_t a = 0, b = 0;
+        while ((a < held_.size() || b < frameCasters_.size()) && changedRects_.size() <= kMaxChanged) {
+            if (b == frameCasters_.size() || (a < held_.size() && before(held_[a], frameCasters_[b]))) {
+                changedRects_.push_back(held_[a++].texels);
+            } else if (a == held_.size() || before(frameCasters_[b], held_[a])) {
+                changedRects_.push_back(frameCasters_[b++].texels);
+            } else {
+                ++a, ++b;
+            }
+        }
+        redrawWholeMap_ = changedRects_.size() > kMaxChanged;
+        for (size_t c = 0; !redrawWholeMap_ && c < changedRects_.size(); ++c) {
+            ScreenRect r = changedRects_[c];
+            if (r.empty()) continue;
+            // Rectangles that overlap enough are drawn as one.
+            for (size_t k = 0; k < redrawRects_.size();) {
+                ScreenRect u = redrawRects_[k];
+                u.Add(r);
+                if (u.area() <= redrawRects_[k].area() + r.area()) {
+                    r = u;
+                    redrawRects_.erase(redrawRects_.begin() + static_cast<std::ptrdiff_t>(k));
+                    k = 0;
+                } else {
+                    ++k;
+                }
+            }
+            redrawRects_.push_back(r);
+            if (redrawRects_.size() > kMaxRects) {  // too many apart: one around them all
+                ScreenRect all;
+                for (const ScreenRect& q : redrawRects_) all.Add(q);
+                redrawRects_.assign(1, all);
+            }
+        }
+        if (redrawRects_.size() == 1 && redrawRects_[0].area() * 4 > 3LL * size * size)
+            redrawWholeMap_ = true;
+    }
+    if (redrawWholeMap_) redrawRects_.clear();
+    held_.swap(frameCasters_);
+    heldLightViewProj_ = lightViewProj;
+    heldSize_ = size;
 }
 
 void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj,
@@ -452,17 +561,36 @@ void SceneRenderer::Render(int width, int height) {
     for (int i : blended) blendedReceivers |= items[i].receiveShadows && !items[i].material->unlit;
     if (shadows) PlanShadowLookups(viewProj, lightViewProj, ld, width, height, !blendedReceivers);
 
-    // The shadow map: the casters some lookup can see, by mesh.
+    // The shadow map: the casters some lookup can see, by mesh; only those over a part drawn again.
     shadowGroups_.clear();
     std::vector<int> needed;
     for (size_t c = 0; c < casters.size(); ++c)
         if (casterNeeded_[c]) needed.push_back(casters[c]);
-    std::sort(needed.begin(), needed.end(), [&](int a, int b) { return items[a].mesh < items[b].mesh; });
-    for (int i : needed) {
-        if (shadowGroups_.empty() || shadowGroups_.back().mesh != items[i].mesh)
-            shadowGroups_.push_back(Group::Of(items[i].mesh, nullptr, false, 0, instancesSoFar(), 0));
-        appendInstance(i);
-        ++shadowGroups_.back().count;
+    const int mapSize = std::max(1, shadowMapSize);
+    if (shadows) {
+        PlanShadowRedraw(needed, lightViewProj, mapSize);
+        stats_.shadowCasters = static_cast<int>(needed.size());
+    } else {
+        heldSize_ = 0;  // the map is not kept up to date without shadows
+        held_.clear();
+    }
+    const int passes = redrawWholeMap_ ? 1 : static_cast<int>(redrawRects_.size());
+    for (int p = 0; shadows && p < passes; ++p) {
+        size_t groupsBefore = shadowGroups_.size();
+        for (const HeldCaster& c : held_) {  // sorted by mesh
+            if (!redrawWholeMap_) {
+                const ScreenRect& r = redrawRects_[p];
+                if (c.texels.x1 <= r.x0 || c.texels.x0 >= r.x1 || c.texels.y1 <= r.y0 || c.texels.y0 >= r.y1)
+                    continue;
+            }
+            if (shadowGroups_.size() == groupsBefore || shadowGroups_.back().mesh != c.mesh) {
+                shadowGroups_.push_back(
+                    Group::Of(items[c.item].mesh, nullptr, false, 0, instancesSoFar(), 0));
+                shadowGroups_.back().pass = p;
+            }
+            appendInstance(c.item);
+            ++shadowGroups_.back().count;
+        }
     }
     // Blended: one at a time, furthest first, so each shows what lies behind it.
     blendedGroups_.clear();
@@ -497,15 +625,16 @@ void SceneRenderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (cam->clearFlags == CameraClearFlags::Skybox) DrawSky(*cam);
 
     // Surfaces that take shadows use the tier's filter; the others a program without the shadow lookup
     // (a software rasteriser runs both sides of a branch, so a switched-off lookup would still cost).
-    ShaderProgram& shadowed = RenderQuality::Tier(tier_).filterTaps >= 4 ? lit4_ : lit1_;
+    const bool fourTaps = RenderQuality::Tier(tier_).filterTaps >= 4;
+    ShaderProgram& shadowed = fourTaps ? lit4_ : lit1_;
+    ShaderProgram& solidShadowed = fourTaps ? solid4_ : solid1_;
     Color lc = light ? light->color : Color::black();
     float li = light ? light->intensity : 0;
     Color amb = RenderSettings::ambientLight;
-    for (ShaderProgram* p : {&lit0_, &shadowed}) {
+    for (ShaderProgram* p : {&lit0_, &shadowed, &solid0_, &solidShadowed}) {
         ShaderProgram& lit = *p;
         lit.Use();
         SetMat(lit.Uniform("uViewProj"), viewProj);
@@ -523,7 +652,7 @@ void SceneRenderer::Render(int width, int height) {
         glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / shadowAllocated_, 1.0f / shadowAllocated_);
         glUniform1i(lit.Uniform("uTex"), 0);
         glUniform1i(lit.Uniform("uShadow"), 1);
-        glUniform1i(lit.Uniform("uShadows"), p == &lit0_ ? 0 : 1);
+        glUniform1i(lit.Uniform("uShadows"), p == &lit0_ || p == &solid0_ ? 0 : 1);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -534,6 +663,11 @@ void SceneRenderer::Render(int width, int height) {
     int colorLoc = -1, offLoc = -1, scaleLoc = -1, unlitLoc = -1, smoothLoc = -1;
     auto drawWith = [&](const Group& g, ShaderProgram* program) {
         const Material& m = *g.material;
+        // An opaque surface whose texture and colour keep alpha above the discard's threshold everywhere
+        // (filtering never goes below the least alpha of the pixels) takes the program without the discard.
+        Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
+        if (!m.transparent && tex->minAlpha() / 255.0f * m.color.a > 0.0105f)
+            program = program == &lit0_ ? &solid0_ : &solidShadowed;
         if (program != current) {
             current = program;
             current->Use();
@@ -550,7 +684,6 @@ void SceneRenderer::Render(int width, int height) {
             glUniform2f(scaleLoc, m.mainTextureScale.x, m.mainTextureScale.y);
             glUniform1i(unlitLoc, m.unlit ? 1 : 0);
             glUniform1f(smoothLoc, m.smoothness);
-            Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
             glBindTexture(GL_TEXTURE_2D, tex->GLHandle());
             bound = &m;
         }
@@ -564,15 +697,32 @@ void SceneRenderer::Render(int width, int height) {
             case ShadowPass::Whole:
                 drawWith(g, &shadowed);
                 break;
-            case ShadowPass::Scissored:
-                // Lit everywhere, then again where a shadow can fall: the same depth passes LEQUAL.
-                drawWith(g, &lit0_);
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(g.shadowRect.x0, g.shadowRect.y0, g.shadowRect.x1 - g.shadowRect.x0,
-                          g.shadowRect.y1 - g.shadowRect.y0);
-                drawWith(g, &shadowed);
+            case ShadowPass::Scissored: {
+                const ScreenRect& r = g.shadowRect;
+                auto scissored = [&](int x0, int y0, int x1, int y1, ShaderProgram* program) {
+                    if (x0 >= x1 || y0 >= y1) return;
+                    glScissor(x0, y0, x1 - x0, y1 - y0);
+                    drawWith(g, program);
+                };
+                if (g.mesh->indexCount() / 3 * g.count <= kBandedTriangles) {
+                    // The lookup inside the rectangle, and lit without it in the four bands that frame it:
+                    // every pixel drawn once.
+                    glEnable(GL_SCISSOR_TEST);
+                    scissored(r.x0, r.y0, r.x1, r.y1, &shadowed);
+                    scissored(0, 0, width, r.y0, &lit0_);
+                    scissored(0, r.y1, width, height, &lit0_);
+                    scissored(0, r.y0, r.x0, r.y1, &lit0_);
+                    scissored(r.x1, r.y0, width, r.y1, &lit0_);
+                } else {
+                    // Many triangles: lit everywhere, then again where a shadow can fall (the same depth
+                    // passes LEQUAL), rather than submitting them five times.
+                    drawWith(g, &lit0_);
+                    glEnable(GL_SCISSOR_TEST);
+                    scissored(r.x0, r.y0, r.x1, r.y1, &shadowed);
+                }
                 glDisable(GL_SCISSOR_TEST);
                 break;
+            }
         }
     };
     glEnable(GL_CULL_FACE);
@@ -580,6 +730,13 @@ void SceneRenderer::Render(int width, int height) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     for (const Group& g : opaqueGroups_) draw(g);
+    // The sky after the opaque surfaces, on the far plane: the depth test leaves only the pixels nothing
+    // covers to its shader.
+    if (cam->clearFlags == CameraClearFlags::Skybox) {
+        glDisable(GL_CULL_FACE);
+        DrawSky(*cam);
+        glEnable(GL_CULL_FACE);
+    }
     if (!blendedGroups_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied

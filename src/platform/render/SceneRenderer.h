@@ -3,7 +3,9 @@
 // shadow map, ambient light and fog, opaque surfaces first (front to back) and blended ones back to front,
 // then the frame's DebugLines (which it clears). Renderables outside the camera's frustum are not drawn,
 // and casters outside the light's box are left out of the shadow map. Draws of the same mesh and material
-// go out as one instanced draw. Needs a current GL 3.3 core (or GLES 3) context.
+// go out as one instanced draw. The shadow map is kept from frame to frame: while the light's box stays put,
+// only the parts where a caster moved, came or went are drawn again. Needs a current GL 3.3 core (or GLES 3)
+// context.
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -25,7 +27,8 @@ class Texture;
 
 struct RenderStats {
     int drawCalls = 0;
-    int shadowCasters = 0;   // instances drawn into the shadow map
+    int shadowCasters = 0;   // instances the shadow map holds this frame
+    int shadowRedrawn = 0;   // of those, instances drawn into it this frame (the rest were kept)
     int triangles = 0;       // triangles drawn in the camera's view
     int culled = 0;          // draws outside the camera's frustum
     int instances = 0;       // draws in the camera's view
@@ -68,6 +71,7 @@ private:
         float nearest;             // squared distance of its nearest instance to the camera
         int first = 0, count = 0;  // instances in the instance buffer
         int source = 0;            // opaque groups: the first of its instances in visible_
+        int pass = 0;              // shadow groups: the part of the map they are drawn into
         ShadowPass shadowPass = ShadowPass::None;
         ScreenRect shadowRect;
         static Group Of(Mesh* mesh, Material* material, bool receiveShadows, float nearest, int first,
@@ -82,12 +86,16 @@ private:
                            int width, int height, bool pruneCasters);
     void ApplyTier(ShadowQuality q);
     void AllocateShadowMap();
-    Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light) const;
+    Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light);
     void RenderShadows(const Matrix4x4& lightViewProj);
+    // Compares the casters the map needs now with those it holds, and lists the parts of the map to draw
+    // again (the whole map when the light's box moved or the map is new).
+    void PlanShadowRedraw(const std::vector<int>& needed, const Matrix4x4& lightViewProj, int size);
     void DrawSky(const Camera& cam);
     void DrawGroup(const Group& g);
     void MeasureFrame();
     ShaderProgram lit0_, lit1_, lit4_, depth_, sky_;  // lit: no shadow lookup, one or four fetches
+    ShaderProgram solid0_, solid1_, solid4_;          // the same for surfaces that never cut out a pixel
     DebugLineRenderer lines_;
     RenderQueue queue_;
     RenderStats stats_;
@@ -113,6 +121,29 @@ private:
     std::vector<Plane> casterPlanes_;  // flat casters' planes, facing the light
     std::vector<char> casterNeeded_;   // whether a caster can shadow something in view
     std::vector<Group> shadowGroups_, opaqueGroups_, blendedGroups_;
+
+    // What the shadow map holds: each caster's mesh (and its revision) and matrix, sorted, and the texels it
+    // covers; the light's matrix it was drawn with.
+    struct HeldCaster {
+        const Mesh* mesh;
+        unsigned revision;
+        Matrix4x4 model;
+        ScreenRect texels;
+        int item;  // this frame's draw (for the frame's own list only)
+    };
+    std::vector<HeldCaster> held_, frameCasters_;
+    struct LightBox {
+        Vector3 dir;
+        float radius;
+        int size;
+        Vector3 centre;  // in the light's frame, on the texel grid
+    };
+    std::optional<LightBox> lightBox_;
+    Matrix4x4 heldLightViewProj_;
+    int heldSize_ = 0;  // 0: the map holds nothing usable
+    // The parts of the map to draw this frame: a whole-map pass, or texel rectangles (each cleared first).
+    bool redrawWholeMap_ = false;
+    std::vector<ScreenRect> redrawRects_, changedRects_;
     std::vector<float> instanceData_;
 };
 

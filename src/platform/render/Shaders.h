@@ -33,7 +33,9 @@ void main() {
 )";
 
 // Prefixed with "#define SHADOW_TAPS 0", 1 or 4 (see SceneRenderer): the hardware-compared, bilinear
-// fetches each shadowed pixel makes (0: no shadow lookup).
+// fetches each shadowed pixel makes (0: no shadow lookup). With "#define SOLID" no pixel is discarded, for
+// surfaces whose alpha never falls that low: without a discard the depth test can run before the shading,
+// so hidden pixels cost little.
 inline const char* kLitFragment = R"(
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 4
@@ -85,7 +87,9 @@ void main() {
     // Textures are premultiplied: colour and alpha both scale with the material's alpha.
     vec4 tex = texture(uTex, vUV);
     vec4 base = vec4(tex.rgb * uColor.rgb * uColor.a, tex.a * uColor.a);
+#ifndef SOLID
     if (base.a < 0.01) discard;
+#endif
     vec3 rgb;
     if (uUnlit == 1) {
         rgb = base.rgb;
@@ -151,7 +155,7 @@ layout(location = 0) in vec3 aPos;
 out float vHeight;
 void main() {
     vHeight = aPos.y * 0.5 + 0.5;
-    gl_Position = vec4(aPos.xy, 0.9999, 1.0);
+    gl_Position = vec4(aPos.xy, 1.0, 1.0);  // on the far plane: behind everything else
 }
 )";
 

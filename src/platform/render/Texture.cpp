@@ -125,6 +125,15 @@ Color Texture::GetPixel(int x, int y) const {
     return Color::FromRGBA8(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
 }
 
+int Texture::minAlpha() const {
+    if (minAlphaRevision_ == revision_) return minAlpha_;
+    int least = pixels_.size() >= 4 ? 255 : 0;
+    for (size_t i = 3; i < pixels_.size() && least > 0; i += 4) least = std::min<int>(least, pixels_[i]);
+    minAlpha_ = least;
+    minAlphaRevision_ = revision_;
+    return least;
+}
+
 unsigned Texture::GLHandle() {
     if (gl_ && glGeneration_ != GLContext::generation()) ReleaseGL();  // that context is gone
     if (gl_ && uploadedRevision_ == revision_) return gl_;

@@ -43,6 +43,9 @@ public:
     std::vector<uint8_t>& pixels() { return pixels_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     unsigned revision() const { return revision_; }
+    // The smallest alpha of any pixel (0 to 255; 0 for an empty image): at or above it every filtered
+    // sample lies. Kept until the pixels change.
+    int minAlpha() const;
 
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;
@@ -58,6 +61,8 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     unsigned revision_ = 1;
+    mutable unsigned minAlphaRevision_ = 0;
+    mutable int minAlpha_ = 0;
     unsigned uploadedRevision_ = 0;
     unsigned gl_ = 0;
     int glWidth_ = 0, glHeight_ = 0;

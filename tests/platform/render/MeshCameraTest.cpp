@@ -171,5 +171,22 @@ TEST(TextureTest, FromBytesSpritesAndPixelReplacement) {
     EXPECT_GT(t->revision(), rev);
 }
 
+TEST(TextureTest, LeastAlphaFollowsThePixels) {
+    EXPECT_EQ(Texture().minAlpha(), 0);  // no pixels: nothing is known to be opaque
+    Texture t(4, 4, Color::white());
+    EXPECT_EQ(t.minAlpha(), 255);
+    t.SetPixel(2, 1, Color(1, 1, 1, 0));
+    EXPECT_EQ(t.minAlpha(), 255);  // pixel edits count from Apply, as for the upload
+    t.Apply();
+    EXPECT_EQ(t.minAlpha(), 0);
+    std::vector<uint8_t> frame(2 * 2 * 4, 255);
+    frame[7] = 40;  // the second pixel's alpha
+    t.SetPixels(2, 2, frame.data());
+    EXPECT_EQ(t.minAlpha(), 40);
+    t.pixels()[7] = 255;
+    t.Apply();
+    EXPECT_EQ(t.minAlpha(), 255);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -2,10 +2,12 @@
 // it): objects sharing a mesh and a material go out as one draw, what the camera cannot see is not drawn
 // but still throws its shadow into the view, every shadow tier darkens the shadow (and "off" does not) also
 // where the ground looks shadows up only around the shadow, a flat roof shadows what is under it while the
-// flat ground stays out of the shadow map,
-// and no frame leaves a GL error behind.
+// flat ground stays out of the shadow map, the shadow map is kept while nothing moves and drawn again where
+// a caster moved, and no frame leaves a GL error behind.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/app/WindowRunner.h"
 #include "platform/core/GameObject.h"
@@ -115,8 +117,11 @@ TEST_P(RenderBatchGLTest, ObjectsSharingMeshAndMaterialGoOutAsOneDraw) {
     EXPECT_EQ(stats().instances, 50);
     EXPECT_EQ(stats().culled, 0);
     EXPECT_EQ(stats().shadowCasters, 49);  // the flat ground shadows nothing above it: not in the map
-    // The boxes in the shadow map, boxes and ground lit (the ground once more where the shadows fall).
-    EXPECT_EQ(stats().drawCalls, 3 + stats().partlyShadowed);
+    // Nothing moved since the first frame drew the boxes into the shadow map, so it is kept: one draw for
+    // the boxes, one for the ground (or, partly shadowed, its shadowed part and up to four bands round it).
+    EXPECT_EQ(stats().shadowRedrawn, 0);
+    EXPECT_GE(stats().drawCalls, 2);
+    EXPECT_LE(stats().drawCalls, 2 + 4 * stats().partlyShadowed);
     ASSERT_EQ(px.size(), 3u);
     EXPECT_GT(px[0].r, px[0].g + 60);
     EXPECT_GT(px[1].r, px[1].g + 60);
@@ -184,6 +189,106 @@ TEST_P(RenderBatchGLTest, FlatRoofShadowsWhatIsBelowItButTheGroundShadowsNothing
     ASSERT_EQ(px.size(), 2u);
     EXPECT_EQ(stats().shadowCasters, 2);  // roof and box: the ground lies below everything
     EXPECT_LT(px[0].sum() + 60, px[1].sum()) << "under the roof " << px[0].sum() << " open " << px[1].sum();
+}
+
+TEST_P(RenderBatchGLTest, ShadowMapIsKeptWhileNothingMovesAndRedrawnWhereACasterMoved) {
+    Camera& cam = AddCamera({0, 8, -8}, {0, 0, 0});
+    AddSun({90, 0, 0});  // straight down: each box's shadow lies under it
+    AddGround();
+    auto mesh = Mesh::Box();
+    auto red = Material::Create(Color::red());
+    GameObject& still = scene().CreateGameObject("Still");
+    still.transform().SetPosition({-3, 2, 0});
+    still.AddComponent<MeshRenderer>(mesh, red);
+    GameObject& mover = scene().CreateGameObject("Mover");
+    mover.transform().SetPosition({3, 2, 0});
+    mover.AddComponent<MeshRenderer>(mesh, red);
+    // Points on the ground beside each box (so the box does not hide them), under and away from each.
+    const std::vector<Vector3> spots = {{-3.3f, 0, -0.3f}, {3.3f, 0, -0.3f}, {6.3f, 0, -0.3f}, {0, 0, -3}};
+    auto frame = [&] {
+        probe.points.clear();
+        for (Vector3 w : spots) probe.points.push_back(cam.WorldToScreenPoint(w));
+        runner.Frame(1.0 / 60);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return probe.read;
+    };
+    auto dark = [](const Pixel& p, const Pixel& lit) { return p.sum() + 60 < lit.sum(); };
+    std::vector<Pixel> px = Draw(cam, spots);
+    ASSERT_EQ(px.size(), spots.size());
+    const Pixel lit = px[3];
+    EXPECT_TRUE(dark(px[0], lit) && dark(px[1], lit))
+        << px[0].sum() << " " << px[1].sum() << " " << lit.sum();
+    EXPECT_FALSE(dark(px[2], lit));
+    EXPECT_EQ(stats().shadowCasters, 2);
+    EXPECT_EQ(stats().shadowRedrawn, 0);  // drawn in the first frame, nothing moved since
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int redrawn;  // casters drawn into the map again
+        bool stillDark, oldDark, newDark;
+    };
+    const Step steps[] = {
+        // Only the part of the map around the mover's old and new place is drawn again.
+        {"mover moved",
+         [&] {
+             mover.transform().SetPosition({6, 2, 0});
+         },
+         1, true, false, true},
+        {"nothing moved", [] {}, 0, true, false, true},
+        // A camera nudged a little keeps the light's box where it was.
+        {"camera nudged",
+         [&] {
+             cam.transform().SetPosition({0.01f, 8, -8});
+         },
+         0, true, false, true},
+        // A camera moved further takes the light's box along: the whole map again.
+        {"camera moved",
+         [&] {
+             cam.transform().SetPosition({0, 8, -7});
+         },
+         2, true, false, true},
+        {"mover back",
+         [&] {
+             mover.transform().SetPosition({3, 2, 0});
+         },
+         1, true, true, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        px = frame();
+        ASSERT_EQ(px.size(), spots.size());
+        EXPECT_EQ(stats().shadowRedrawn, s.redrawn) << s.what;
+        EXPECT_EQ(stats().shadowCasters, 2) << s.what;
+        EXPECT_EQ(dark(px[0], lit), s.stillDark) << s.what << " " << px[0].sum();
+        EXPECT_EQ(dark(px[1], lit), s.oldDark) << s.what << " " << px[1].sum();
+        EXPECT_EQ(dark(px[2], lit), s.newDark) << s.what << " " << px[2].sum();
+    }
+}
+
+TEST_P(RenderBatchGLTest, CutOutPixelsOfAnOpaqueSurfaceStillShowWhatIsBehindIt) {
+    Camera& cam = AddCamera({0, 6, -6}, {0, 0, 0});
+    cam.backgroundColor = Color::blue();
+    AddSun({60, 0, 0});
+    // A plane whose texture is see-through on its left half, over a blue background; a fully opaque plane
+    // beside it with the same colour goes without the discard and must look the same where both are solid.
+    auto holed = std::make_shared<Texture>(4, 4, Color::white());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) holed->SetPixel(x, y, Color(1, 1, 1, 0));
+    holed->filterMode = FilterMode::Point;
+    holed->mipmaps = false;
+    GameObject& cut = scene().CreateGameObject("Cut");
+    cut.transform().SetPosition({-2.5f, 0, 0});
+    cut.AddComponent<MeshRenderer>(Mesh::Plane(4, 4), Material::Create(Color::white(), holed));
+    GameObject& solid = scene().CreateGameObject("Solid");
+    solid.transform().SetPosition({2.5f, 0, 0});
+    solid.AddComponent<MeshRenderer>(Mesh::Plane(4, 4), Material::Create(Color::white()));
+    const auto& px = Draw(cam, {{-3.5f, 0, 0}, {-1.5f, 0, 0}, {3.5f, 0, 0}});
+    ASSERT_EQ(px.size(), 3u);
+    // The plane's -X half shows its left texels (u grows with x).
+    EXPECT_GT(px[0].b, px[0].r + 100) << "the background through the hole";
+    EXPECT_GT(px[1].r, 150);
+    EXPECT_NEAR(px[1].sum(), px[2].sum(), 6) << "the solid half and the solid plane";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderBatchGLTest, ::testing::Values(false, true),
