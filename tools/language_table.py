@@ -489,7 +489,7 @@ T.update({
 T.update({
     "Sign in to keep your progress and play with friends.": [
         "Connecte-toi pour garder ta progression et jouer avec tes amis.",
-        "Melde dich an, um deinen Fortschritt zu behalten und mit Freunden zu spielen.",
+        "Melde dich an: Fortschritt sichern und mit Freunden spielen.",
         "Inicia sesión para guardar tu progreso y jugar con amigos.",
         "Entre para salvar seu progresso e jogar com amigos.",
         "Accedi per salvare i progressi e giocare con gli amici.",
