@@ -74,6 +74,7 @@ UserItem& FriendRow(GameObject& content) {
     item.ReceiveButton = &receive;
     send.onClick.Add(item, [i = &item] { i->Send(); });
     receive.onClick.Add(item, [i = &item] { i->Receive(); });
+    Localization::ShrinkToFit(row.gameObject());
     return item;
 }
 
@@ -124,6 +125,7 @@ void BuildFriendsScene(Scene& scene) {
     list.Content = &scroll.content->gameObject();
     list.rowHeight = kRowHeight;
     list.ItemPrefab = [](GameObject& parent) -> UserItem& { return FriendRow(parent); };
+    Localization::ShrinkToFit(root);
 }
 
 SceneRegistration friends("FacebookFriends", 21, BuildFriendsScene);

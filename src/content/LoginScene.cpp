@@ -82,8 +82,11 @@ GameObject& LanguageBoard(GameObject& root, LanguageSelection*& selection) {
         const float x = -240.0f + 240.0f * static_cast<float>(i % 3);
         const std::size_t row = i / 3;
         const float y = 150.0f - 52.0f * static_cast<float>(row);
-        Button& b = UI::CreateButton(board, "Language" + std::to_string(i), languages[i].name, {x, y},
-                                     {220, 44}, Color(0.93f, 0.93f, 0.96f));
+        // Each button names its language as that language writes it.
+        std::string name = languages[i].ValueOfKey("English");
+        if (name.empty()) name = languages[i].name;
+        Button& b = UI::CreateButton(board, "Language" + std::to_string(i), name, {x, y}, {220, 44},
+                                     Color(0.93f, 0.93f, 0.96f));
         const int index = static_cast<int>(i);
         LanguageSelection* s = &sel;
         b.onClick.Add(sel, [s, index] { s->OnLanguageSelect(index); });
@@ -166,6 +169,7 @@ void BuildLoginScene(Scene& scene) {
     Localization::Localize(loading);
     loadingPanel.gameObject().SetActive(false);
     calls.Loading = &loadingPanel.gameObject();
+    Localization::ShrinkToFit(root);
 }
 
 SceneRegistration login("Login", 20, BuildLoginScene);

@@ -81,6 +81,7 @@ void BuildSampleMenu(Scene& scene) {
     SampleButton(root, "FacebookScoreButton", T.facebookScore, "trophy", {170, -160},
                  Color::FromRGBA8(24, 119, 242), {320, 84})
         .onClick.Add(menu, [m] { m->FacebookScore(); });
+    Localization::ShrinkToFit(root);
 }
 
 // A page of the game: a card with a heading and its buttons, hidden until shown by name.
@@ -132,6 +133,7 @@ void BuildSampleGame(Scene& scene) {
         .onClick.Add(game, [g] { g->Home(); });
     for (GameObject* card : {&completed, &failed, &paused})
         game.UI.emplace_back(&card->transform().parent()->gameObject());
+    Localization::ShrinkToFit(root);
 }
 
 SceneRegistration sampleMenu("MenuScene", 22, BuildSampleMenu);

@@ -26,6 +26,9 @@ UITextObserver* Localize(Button& button);
 // numbers, symbols) and those that have an observer already keep their content. For screen builders that
 // write their texts in English and hand the finished screen over.
 void LocalizeTree(GameObject& root);
+// Every text under `root` (inactive ones included) that follows the language shrinks, when it must, to fit
+// its box, as LocalizeTree's texts do: for screens that localize their texts one by one.
+void ShrinkToFit(GameObject& root);
 // Whether the table holds `key`.
 bool HasKey(const std::string& key);
 // A 3D text follows the language with the key `key` (its content when empty); as two lines (the

@@ -7,6 +7,7 @@
 #include "localization/ImageObserver.h"
 #include "localization/LanguageHandler.h"
 #include "localization/LanguageSelection.h"
+#include "localization/Localize.h"
 #include "localization/SelectLanguageHandler.h"
 #include "localization/TextReader.h"
 #include "localization/UITextObserver.h"
@@ -135,6 +136,19 @@ TEST_F(LanguageHandlerTest, ObserverEnabledWhileLoadingWaitsForTheOneUpdateAfter
     // The next scene's observers are filled once again, by its own load.
     LoadObservedScene("LanguageSecond");
     EXPECT_EQ(observed->received, std::vector<std::string>{"Spielen"});
+}
+
+TEST_F(LanguageHandlerTest, LabelLocalizedOnAShowingObjectShowsItsTextAtOnce) {
+    PlayerPrefs::SetInt("LanguageIndex", 1);
+    LoadObservedScene("LanguageRows");
+    // A row made after the load, its label localized while it already shows, as a list's rows are.
+    GameObject& row = GameObject::Create("Row");
+    Text& label = row.AddComponent<Text>();
+    label.text = "Yes";
+    ASSERT_NE(Localization::Localize(label), nullptr);
+    EXPECT_EQ(label.text, "Oui");
+    LanguageHandler::SetLanguageByPosition(2);
+    EXPECT_EQ(label.text, "Ja");
 }
 
 TEST_F(LanguageHandlerTest, SelectorsChooseByCaptionAndByPosition) {

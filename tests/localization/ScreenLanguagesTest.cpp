@@ -1,5 +1,6 @@
 // Every screen of the game in every language of the table: the start screen, the menu with its panels and
-// the language board, the showroom with its unlock panels and the store, and a world's level interface. A
+// the language board, the showroom with its unlock panels and the store, a world's level interface, the
+// login screen, the Facebook friends screen signed out and with its list, and the sample scenes. A
 // visible text must come from the table in the chosen language (names, numbers and symbols aside), must
 // not still read in English where the language has its own text, and must fit its box.
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@
 #include "platform/input/Input.h"
 #include "platform/services/android/DesktopNativeLibrary.h"
 #include "platform/services/android/EngineMessages.h"
+#include "platform/services/facebook/FB.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -30,6 +33,9 @@
 #include "platform/ui/TextRasterizer.h"
 #include "plugin/core/LanguageSeam.h"
 #include "plugin/core/PluginManager.h"
+#include "plugin/social/FacebookFriendsHandler.h"
+#include "plugin/social/FacebookRequestFriendsHandler.h"
+#include "plugin/social/LoginHandler.h"
 #include "showroom/DailyBonus.h"
 #include "showroom/ThirdPersonController.h"
 #include "showroom/TypedText.h"
@@ -60,6 +66,9 @@ const Screen kScreens[] = {
      {"LevelCanvas/PauseBg", "LevelCanvas/LevelComplete", "LevelCanvas/TryAgain", "LevelCanvas/RateBg",
       "LevelCanvas/ShareBg"},
      3},
+    {"Login", {"Canvas/LanguageSelection", "Canvas/Loading"}, 12},
+    {"MenuScene", {}, 7},
+    {"GameScene", {"Canvas/GameCompleted_UI", "Canvas/GameFailed_UI", "Canvas/pausePage_UI"}, 14},
 };
 
 class ScreenLanguagesTest : public ::testing::Test {
@@ -75,7 +84,11 @@ protected:
         names.insert({"Quorvanta", "QUORVANTA MOTORS", "DejaVu, Noto", "eSpeak NG", "G", "Vorlint"});
         // The drive controls' and the pause button's glyph-like labels.
         names.insert({"GO", "CAM", "R", "II"});
+        // The Facebook player and friends.
+        names.insert({"Ann", "Bob", "Cleo", "Dev"});
+        facebook::FB::Reset();
     }
+    void TearDown() override { facebook::FB::Reset(); }
 
     // Whether a UTF-8 text holds a letter: an ASCII one, or a code point from U+00C0 up that is not one
     // of the symbols (punctuation, arrows, stars and other signs from U+2000 to U+2BFF).
@@ -123,7 +136,7 @@ protected:
     // Whether the laid-out text spills out of its box.
     static bool Overflows(Text& text) {
         auto font = text.font ? text.font : Font::Default(text.fontStyle);
-        if (!font) return false;
+        if (!font || text.text.empty()) return false;
         const int size = text.effectiveFontSize();
         const Rect r = text.rectTransform().rect();
         const bool wrap = text.horizontalOverflow == HorizontalWrapMode::Wrap;
@@ -202,6 +215,13 @@ TEST_F(ScreenLanguagesTest, EveryScreenShowsItsTextsInEachLanguageAndWithinTheir
     PlayerPrefs::SetInt("LCCount", 5);  // past the first ride's own ending
     PlayerPrefs::SetInt("LanguageIndex", 0);
     ThirdPersonController::currentVehicleName = "WheelChair";
+    // The Facebook stand-in signs in as Ann at once; she has three friends, two of whom sent requests.
+    Settings::Override("Facebook.loginAnswer", "Ann");
+    Settings::Override("Facebook.testUsers", R"([{"id":"101","name":"Ann"}])");
+    Settings::Override("Facebook.friends",
+                       R"([{"id":"102","name":"Bob"},{"id":"103","name":"Cleo"},{"id":"104","name":"Dev"}])");
+    Settings::Override("Facebook.appRequests", R"([{"id":"r1","from":{"id":"102","name":"Bob"},"data":"ask"},
+                                                 {"id":"r2","from":{"id":"103","name":"Cleo"},"data":"give"}])");
     // The start screen, then the framework's start-up, which ends in the menu.
     Load("Start");
     EXPECT_GE(CheckScene(0, findings), 1);
@@ -218,6 +238,26 @@ TEST_F(ScreenLanguagesTest, EveryScreenShowsItsTextsInEachLanguageAndWithinTheir
             app.Run(2.0);  // the panels' entrance
             EXPECT_GE(CheckScene(index, findings), screen.texts) << screen.scene << " with its panels";
         }
+        // The friends screen signed out, then signed in with Facebook and listing the friends, each row
+        // with its send and receive buttons; signed out again for the next language's login screen.
+        Load("FacebookFriends");
+        EXPECT_GE(CheckScene(index, findings), 4) << "FacebookFriends signed out";
+        auto* screen = FacebookRequestFriendsHandler::Instance.get();
+        ASSERT_NE(screen, nullptr);
+        // The game's own server is not running here; the Facebook stand-in needs no network.
+        PluginManager::Instance->isInternetAvailable = true;
+        screen->LoginButton();
+        ASSERT_TRUE(app.RunUntil(
+            [] {
+                auto* list = FacebookFriendsHandler::Instance.get();
+                return list && list->rows().size() == 3;
+            },
+            10));
+        app.Frames(3);
+        EXPECT_GE(CheckScene(index, findings), 10) << "FacebookFriends with its list";
+        ASSERT_NE(LoginHandler::Instance.get(), nullptr);
+        LoginHandler::Instance->SignOut();
+        app.Frames(2);
     }
     std::string all;
     for (const auto& f : findings) all += f + "\n";
