@@ -2,20 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/RequestBody.h"
+
 namespace quorvanta::server {
 namespace {
-
-// Identifiers: 1 to 64 letters, digits, "-" and "_".
-bool IsToken(const nlohmann::json& v, std::size_t maxLength) {
-    if (!v.is_string()) return false;
-    const auto& s = v.get_ref<const std::string&>();
-    if (s.empty() || s.size() > maxLength) return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-              c == '_'))
-            return false;
-    return true;
-}
 
 bool IsService(const std::string& s) {
     return s == "firebase" || s == "facebook" || s == "gameanalytics" || s == "appsflyer";
@@ -25,20 +15,13 @@ bool IsService(const std::string& s) {
 
 std::optional<EventBatch> EventBatch::Parse(const std::string& body, std::string& error) {
     // A batch is a few levels deep (batch, events, event, parameters); deeper input is refused unbuilt.
-    bool tooDeep = false;
-    auto j = nlohmann::json::parse(
-        body,
-        [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > 6) tooDeep = true;
-            return !tooDeep;
-        },
-        false);
-    if (tooDeep) return error = "nested too deeply", std::nullopt;
-    if (!j.is_object()) return error = "not a JSON object", std::nullopt;
+    auto parsed = ParseObject(body, 6, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     EventBatch batch;
     if (!IsToken(j.value("install", nlohmann::json()), 64))
         return error = "install is not an identifier", std::nullopt;
-    batch.install = j["install"].get<std::string>();
+    batch.install = j.at("install").get<std::string>();
     const auto& events = j.value("events", nlohmann::json());
     if (!events.is_array() || events.empty() || events.size() > kMaxEvents)
         return error = "events must hold 1 to 500 events", std::nullopt;

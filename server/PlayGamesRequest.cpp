@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "server/RequestBody.h"
+
 namespace quorvanta::server {
 namespace {
 
@@ -36,28 +38,16 @@ bool IsDisplayName(const std::string& s) {
 }  // namespace
 
 bool PlayGamesRequest::IsToken(const std::string& s, std::size_t maxLength) {
-    if (s.empty() || s.size() > maxLength) return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-              c == '_'))
-            return false;
-    return true;
+    return server::IsToken(std::string_view(s), maxLength);
 }
 
 std::optional<PlayGamesRequest> PlayGamesRequest::Parse(Kind kind, const std::string& body,
                                                         std::string& error) {
     if (body.size() > kMaxBodyBytes) return error = "body too large", std::nullopt;
     // Every body is one flat object; deeper input is refused unbuilt.
-    bool tooDeep = false;
-    auto j = json::parse(
-        body,
-        [&](int depth, json::parse_event_t, json&) {
-            if (depth > 1) tooDeep = true;
-            return !tooDeep;
-        },
-        false);
-    if (tooDeep) return error = "nested too deeply", std::nullopt;
-    if (!j.is_object()) return error = "not a JSON object", std::nullopt;
+    auto parsed = ParseObject(body, 1, error);
+    if (!parsed) return std::nullopt;
+    const json& j = *parsed;
     PlayGamesRequest r;
     if (!TokenField(j, "player", 64, r.player)) return error = "player is not an identifier", std::nullopt;
     auto key = j.find("key");

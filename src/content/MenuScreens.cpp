@@ -247,7 +247,7 @@ GameObject& Store(GameObject& parent) {
     GameObject& panel = PanelOf(card);
     auto& h = panel.AddComponent<StoreHandler>();
     Text& title = S::Title(card.gameObject(), "Title", T.store, {0, 205}, {500, 70}, 48);
-    Text& label = S::Body(card.gameObject(), "BalanceLabel", T.balance, {0, 135}, {500, 50}, 28);
+    S::Body(card.gameObject(), "BalanceLabel", T.balance, {0, 135}, {500, 50}, 28);
     Image& pill =
         UI::CreateImage(card.gameObject(), "Balance", S::Ink, {0, 70}, {300, 74}, UI::RoundedSprite());
     pill.type = Image::Type::Sliced;
@@ -271,7 +271,6 @@ GameObject& Store(GameObject& parent) {
     close.onClick += [&h] { h.StoreBack(); };
     h.anims = {&card.gameObject(), &title.gameObject(), &pill.gameObject(), &offer.gameObject(),
                &more.gameObject()};
-    (void)label;
     panel.SetActive(false);
     return panel;
 }

@@ -10,12 +10,10 @@
 
 namespace qv {
 
-namespace {
-void EnableCamera(GameObject* go, bool on) {
+void CamChange::EnableCamera(GameObject* go, bool on) {
     if (!go) return;
     if (auto* c = go->GetComponent<Camera>()) c->SetEnabled(on);
 }
-}  // namespace
 
 void CamChange::Start() {
     instance = this;

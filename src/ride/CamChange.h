@@ -17,6 +17,8 @@ public:
     void Start() override;
     void CameraChange();
     void OnRetryClick();
+    // Switches the camera on `go` (none: nothing happens).
+    static void EnableCamera(GameObject* go, bool on);
 };
 
 }  // namespace qv

@@ -9,13 +9,6 @@
 
 namespace qv {
 
-namespace {
-void EnableCamera(GameObject* go, bool on) {
-    if (!go) return;
-    if (auto* c = go->GetComponent<Camera>()) c->SetEnabled(on);
-}
-}  // namespace
-
 void FinalCameraAngle::Awake() {
     instance = this;
 }
@@ -42,8 +35,8 @@ void FinalCameraAngle::Update() {
     GameObject* temp = TempObj.get();
     if (!temp) return;
     if (auto* cc = CamChange::instance.get()) {
-        EnableCamera(cc->G.get(), false);
-        EnableCamera(cc->Go.get(), false);
+        CamChange::EnableCamera(cc->G.get(), false);
+        CamChange::EnableCamera(cc->Go.get(), false);
     }
     if (GameObject* cam = CameraToShow.get()) {
         cam->SetActive(true);
@@ -52,7 +45,7 @@ void FinalCameraAngle::Update() {
 }
 
 void FinalCameraAngle::MainCameraOn() {
-    if (auto* cc = CamChange::instance.get()) EnableCamera(cc->G.get(), true);
+    if (auto* cc = CamChange::instance.get()) CamChange::EnableCamera(cc->G.get(), true);
     TempObj = nullptr;
     FinalModeOn = true;
     if (GameObject* cam = CameraToShow.get()) cam->SetActive(false);
