@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 namespace quorvanta::server {
 
@@ -88,8 +87,7 @@ std::shared_ptr<const BaseDocuments::Document> BaseDocuments::Load(const std::st
     auto document = std::make_shared<Document>();
     // A broken document on disk is a server fault; answering it as a success would hand the game a
     // document it cannot read.
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!complete || parsed.is_discarded() || !parsed.is_object()) {
+    if (!complete || !IsBaseDocument(text)) {
         std::fprintf(stderr, "quorvanta-server: %s is not a JSON object\n", entry.path.c_str());
         document->status = Document::Status::Broken;
     } else {

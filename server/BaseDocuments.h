@@ -8,6 +8,7 @@
 #include <shared_mutex>
 #include <string>
 
+#include "server/DocumentSource.h"
 #include "server/SafeFileResolver.h"
 
 namespace quorvanta::server {
@@ -21,14 +22,8 @@ namespace quorvanta::server {
 // files that exist are kept, so requests for unknown names cannot grow the memory.
 class BaseDocuments {
 public:
-    struct Document {
-        enum class Status { Ok, NotFound, Refused, Broken };
-        Status status = Status::NotFound;
-        std::string body;                // the file's bytes when Ok
-        std::shared_ptr<void> prepared;  // what `prepare` made of the body when Ok
-    };
-    // Turns a freshly read, valid document into a ready answer (kept with it, shared by every request).
-    using Prepare = std::function<std::shared_ptr<void>(const std::string& body)>;
+    using Document = BaseDocument;
+    using Prepare = PrepareDocument;
 
     // Throws std::filesystem::filesystem_error when the folder does not exist.
     explicit BaseDocuments(const std::filesystem::path& folder, Prepare prepare = {});

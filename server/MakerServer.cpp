@@ -17,7 +17,9 @@
 
 #include "server/AppIdentifier.h"
 #include "server/ContentTypes.h"
+#include "server/DatabaseSource.h"
 #include "server/EventBatch.h"
+#include "server/FolderSource.h"
 #include "server/ServerTimeFormat.h"
 
 namespace quorvanta::server {
@@ -374,22 +376,32 @@ struct MakerServer::Callbacks {
     }
 };
 
-MakerServer::MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log)
+namespace {
+
+// One ready answer per document version, shared by every request for it.
+std::shared_ptr<void> PrepareAnswer(const std::string& body) {
+    auto* response =
+        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return nullptr;
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+    return {response, [](void* r) { MHD_destroy_response(static_cast<MHD_Response*>(r)); }};
+}
+
+std::unique_ptr<DocumentSource> SourceOf(const ServerOptions& options, storage::ServedContent* content) {
+    if (content) return std::make_unique<DatabaseSource>(*content, PrepareAnswer);
+    return std::make_unique<FolderSource>(options.configDir, options.filesDir, PrepareAnswer);
+}
+
+}  // namespace
+
+MakerServer::MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log,
+                         storage::ServedContent* content)
     : options_(options),
       store_(store),
       log_(log),
-      documents_(options.configDir,
-                 [](const std::string& body) -> std::shared_ptr<void> {
-                     // One ready answer per document version, shared by every request for it.
-                     auto* response = MHD_create_response_from_buffer(
-                         body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
-                     if (!response) return nullptr;
-                     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-                     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
-                     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
-                     return {response, [](void* r) { MHD_destroy_response(static_cast<MHD_Response*>(r)); }};
-                 }),
-      files_(options.filesDir),
+      source_(SourceOf(options, content)),
       watch_(options.requestTimeoutSeconds, options.keepAliveSeconds),
       counts_(store),
       work_(8) {}
@@ -505,40 +517,37 @@ void MakerServer::Stop() {
 }
 
 void MakerServer::ServeFile(const HttpRequest& req, const std::string& relative, HttpAnswer& res) const {
-    auto found = files_.Resolve(relative);
-    if (found.status == SafeFileResolver::Status::Refused) return res.Text(403, "Forbidden");
-    if (found.status == SafeFileResolver::Status::NotFound) return res.Text(404, "Not Found");
+    auto file = source_->FindFile(relative);
+    if (file.status == HouseAdFile::Status::Refused) return res.Text(403, "Forbidden");
+    if (file.status == HouseAdFile::Status::NotFound) return res.Text(404, "Not Found");
 
-    int fd = ::open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        return res.Text(404, "Not Found");
-    }
-    auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t size = file.size;
     res.Header("Accept-Ranges", "bytes");
     auto range = ParseRange(req.Header(MHD_HTTP_HEADER_RANGE), size);
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
-        ::close(fd);
         res.status = 416;
         res.Header("Content-Range", "bytes */" + std::to_string(size));
         return;
     }
     res.Header("Cache-Control", "public, max-age=300");
-    res.contentType = ContentTypes::ForPath(found.path.string());
-    if (size == 0) {
-        ::close(fd);
-        return;
-    }
-    res.fd = fd;
+    res.Header("ETag", file.etag);
+    res.Header("Last-Modified", file.LastModified());
+    res.contentType = ContentTypes::ForPath(file.name);
+    if (size == 0) return;
+    std::uint64_t offset = 0, length = size;
     if (range.kind == ByteRange::Kind::Satisfiable) {
         res.status = 206;
-        res.offset = range.first;
-        res.length = range.last - range.first + 1;
+        offset = range.first;
+        length = range.last - range.first + 1;
         res.Header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
                                         std::to_string(range.last) + "/" + std::to_string(size));
+    }
+    if (file.bytes) {
+        res.body.assign(*file.bytes, offset, length);
     } else {
-        res.length = size;
+        res.fd = file.ReleaseFd();
+        res.offset = offset;
+        res.length = length;
     }
 }
 
@@ -606,9 +615,9 @@ void MakerServer::Route(const HttpRequest& req, HttpAnswer& res) {
             return res.Text(404, "Not Found");
         if (!AppIdentifier::IsValid(std::string_view(name).substr(0, name.size() - kExtension.size())))
             return res.Text(400, "not an application identifier");
-        auto document = documents_.Find(name);
+        auto document = source_->FindDocument(name);
         switch (document->status) {
-            case BaseDocuments::Document::Status::Ok:
+            case BaseDocument::Status::Ok:
                 res.prepared = document->prepared;
                 res.preparedBytes = document->body.size();
                 if (!res.prepared) {  // no ready answer could be made: the copy goes out
@@ -616,11 +625,11 @@ void MakerServer::Route(const HttpRequest& req, HttpAnswer& res) {
                     res.Json(200, document->body);
                 }
                 return;
-            case BaseDocuments::Document::Status::Refused:
+            case BaseDocument::Status::Refused:
                 return res.Text(403, "Forbidden");
-            case BaseDocuments::Document::Status::NotFound:
+            case BaseDocument::Status::NotFound:
                 return res.Text(404, "Not Found");
-            case BaseDocuments::Document::Status::Broken:
+            case BaseDocument::Status::Broken:
                 return res.Text(500, "base document unreadable");
         }
     }

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "server/AccessLog.h"
-#include "server/BaseDocuments.h"
 #include "server/ConnectionWatch.h"
+#include "server/DocumentSource.h"
 #include "server/EventStore.h"
 #include "server/InstallCountGroup.h"
 #include "server/InstallCountStore.h"
 #include "server/PlayGamesStore.h"
-#include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
 #include "server/WorkQueue.h"
 #include "server/storage/ServerStorage.h"
@@ -65,11 +64,11 @@ struct HttpAnswer {
 
 // The maker's web server and file host, one event loop per worker thread (an idle connection costs no
 // thread):
-//   GET /config/<app id>.json                   the game's base document from the config folder
+//   GET /config/<app id>.json                   the game's base document (config folder or database)
 //   GET /time.php                               server local time, day-month-year#hour:minute:second
 //   GET /gamedownload/installcount.php?gamesid= counts one install of that game
 //   GET /gamedownload/counts.json               the counts so far (read only)
-//   GET /files/<path>                           house-ad files from the files folder, with byte ranges
+//   GET /files/<path>                           house-ad files (files folder or database), with byte ranges
 //   GET /health                                 liveness
 //   POST /analytics/events                      a batch of analytics events (once the event store is set)
 //   POST /playgames/players                     signs an account in (registers it on first use)
@@ -82,8 +81,10 @@ struct HttpAnswer {
 //   POST /playgames/saves/commit                a new version of a saved game (refused when not the newest)
 class MakerServer {
 public:
-    // Throws when a folder does not exist.
-    MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log);
+    // Throws when a folder does not exist. With `content`, the base documents and house-ad files come from
+    // the database rather than the folders (options.documents "database").
+    MakerServer(const ServerOptions& options, storage::InstallCounts& store, AccessLog& log,
+                storage::ServedContent* content = nullptr);
     ~MakerServer();
     MakerServer(const MakerServer&) = delete;
     MakerServer& operator=(const MakerServer&) = delete;
@@ -113,8 +114,7 @@ private:
     AccessLog& log_;
     storage::EventLog* events_ = nullptr;
     storage::PlayGames* playGames_ = nullptr;
-    BaseDocuments documents_;
-    SafeFileResolver files_;
+    std::unique_ptr<DocumentSource> source_;  // the base documents and house-ad files
     ConnectionWatch watch_;
     InstallCountGroup counts_;
     WorkQueue work_;

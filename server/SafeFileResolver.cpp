@@ -17,19 +17,24 @@ bool SafeFileResolver::IsInsideRoot(const fs::path& candidate) const {
     return c != candidate.end();  // the folder itself is not a file
 }
 
-SafeFileResolver::Result SafeFileResolver::Resolve(std::string_view relative) const {
-    if (relative.empty() || relative.size() > 1024) return {Status::Refused, {}};
+bool SafeFileResolver::IsSafeName(std::string_view relative) {
+    if (relative.empty() || relative.size() > 1024) return false;
     std::size_t start = 0;
     while (start <= relative.size()) {
         auto end = relative.find('/', start);
         if (end == std::string_view::npos) end = relative.size();
         auto part = relative.substr(start, end - start);
-        if (part.empty() || part.front() == '.') return {Status::Refused, {}};
+        if (part.empty() || part.front() == '.') return false;
         for (char c : part) {
-            if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return {Status::Refused, {}};
+            if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
         }
         start = end + 1;
     }
+    return true;
+}
+
+SafeFileResolver::Result SafeFileResolver::Resolve(std::string_view relative) const {
+    if (!IsSafeName(relative)) return {Status::Refused, {}};
 
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(root_ / fs::path(relative), ec);

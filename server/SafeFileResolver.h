@@ -25,6 +25,10 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
 
+    // Whether `relative` passes the checks on its text alone (no folder needed): one to 1024 bytes of
+    // non-empty segments, none hidden or "." or "..", no backslash, NUL or control character.
+    static bool IsSafeName(std::string_view relative);
+
 private:
     bool IsInsideRoot(const std::filesystem::path& candidate) const;
 

@@ -43,6 +43,10 @@ std::string ServerOptions::Usage() {
            "  --db FILE           install-count database (default <data dir>/installs.db)\n"
            "  --database DB       sqlite:PATH or postgresql://... (default $QUORVANTA_DATABASE, else "
            "sqlite:<db>)\n"
+           "  --documents FROM    where base documents and house-ad files come from: files (the two\n"
+           "                      folders, default) or database (the tables of --database)\n"
+           "  --import-documents DIR  make the database's base documents those of DIR, then exit\n"
+           "  --import-files DIR  make the database's house-ad files those of DIR, then exit\n"
            "  --log FILE          access log, - for stderr (default -)\n"
            "  --threads N         event-loop threads (default: the cores, 2 to 16)\n"
            "  --read-timeout S    seconds to wait for each read of a request (default 5)\n"
@@ -83,6 +87,13 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
              o.database = v;
              return true;
          }},
+        {"--documents",
+         [&o](const std::string& v) {
+             o.documents = v;
+             return v == "files" || v == "database";
+         }},
+        {"--import-documents", text(o.importDocuments)},
+        {"--import-files", text(o.importFiles)},
         {"--log", text(o.log)},
         {"--threads", number(o.threads, 1, 1024)},
         {"--read-timeout", number(o.readTimeoutSeconds, 1, 3600)},

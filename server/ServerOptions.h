@@ -26,6 +26,10 @@ struct ServerOptions {
     // Where the server keeps its data: "sqlite:PATH" or "postgresql://…". Empty: $QUORVANTA_DATABASE, else
     // the SQLite file `db`.
     std::string database;
+    // Where the base documents and house-ad files come from: "files" (the folders above) or "database".
+    std::string documents = "files";
+    // Set: put that folder's base documents (or house-ad files) into the database and exit.
+    std::string importDocuments, importFiles;
 
     // Fills defaults for the folders and the database, then applies the flags. On a bad flag returns
     // nothing and sets error.

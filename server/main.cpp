@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/AccessLog.h"
+#include "server/ContentImport.h"
 #include "server/EventStore.h"
 #include "server/InstallCountStore.h"
 #include "server/MakerServer.h"
@@ -60,6 +61,26 @@ int PrintEvents(const ServerOptions& options) {
     return 0;
 }
 
+// --import-documents and --import-files: both folders in one transaction, all or nothing.
+int Import(const ServerOptions& options) {
+    auto storage = storage::Open(DatabaseOf(options));
+    auto folder = [](const std::string& dir) {
+        return dir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dir);
+    };
+    auto report =
+        ImportContent(storage->Content(), folder(options.importDocuments), folder(options.importFiles));
+    for (const auto& name : report.skipped)
+        std::cerr << "quorvanta-server: left out (never served under that name): " << name << "\n";
+    if (!report.refused.empty()) {
+        for (const auto& why : report.refused) std::cerr << "quorvanta-server: refused " << why << "\n";
+        std::cerr << "quorvanta-server: nothing imported; the database keeps what it had\n";
+        return 1;
+    }
+    std::cout << "imported: " << report.written << " written, " << report.removed << " removed, "
+              << report.unchanged << " unchanged (content stamp " << report.stamp << ")\n";
+    return 0;
+}
+
 int Serve(const ServerOptions& options) {
     // Block the stop signals in every thread; one thread takes them with sigwait and stops the server, so
     // no handler runs in the middle of a request and the answers in flight are finished.
@@ -84,7 +105,8 @@ int Serve(const ServerOptions& options) {
     }
     auto store = storage::Open(database);
     AccessLog log(options.log);
-    MakerServer server(options, store->Installs(), log);
+    MakerServer server(options, store->Installs(), log,
+                       options.documents == "database" ? &store->Content() : nullptr);
     server.SetEventStore(&store->Events());
     server.SetPlayGamesStore(&store->Games());
 
@@ -127,6 +149,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (options->printEvents) return PrintEvents(*options);
+        if (!options->importDocuments.empty() || !options->importFiles.empty()) return Import(*options);
         return options->printCounts ? PrintCounts(*options) : Serve(*options);
     } catch (const std::exception& e) {
         std::cerr << "quorvanta-server: " << e.what() << "\n";

@@ -1,6 +1,9 @@
 #include "server/storage/PostgresStorage.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -40,6 +43,15 @@ constexpr const char* kMigrations[] = {
     "  player text NOT NULL, name text NOT NULL, version bigint NOT NULL, data text NOT NULL,"
     "  previous_version bigint NOT NULL, previous_data text NOT NULL, saved timestamptz NOT NULL,"
     "  PRIMARY KEY (player, name));",
+    // 2: base documents and house-ad files served from the database, under one change stamp.
+    "CREATE TABLE content_stamp (id integer PRIMARY KEY CHECK (id = 1), stamp bigint NOT NULL);"
+    "INSERT INTO content_stamp (id, stamp) VALUES (1, 0);"
+    "CREATE TABLE base_documents ("
+    "  name text PRIMARY KEY, bytes bytea NOT NULL, sha256 text NOT NULL, version bigint NOT NULL,"
+    "  updated timestamptz NOT NULL);"
+    "CREATE TABLE house_ad_files ("
+    "  name text PRIMARY KEY, bytes bytea NOT NULL, sha256 text NOT NULL, version bigint NOT NULL,"
+    "  updated timestamptz NOT NULL);",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -90,6 +102,29 @@ Result Run(PGconn* c, const char* what, const char* sql, const std::vector<std::
     PGresult* r = params.empty() ? PQexec(c, sql)
                                  : PQexecParams(c, sql, static_cast<int>(values.size()), nullptr,
                                                 values.data(), nullptr, nullptr, 0);
+    auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        auto error = Error(c, what, r);
+        PQclear(r);
+        throw error;
+    }
+    return Result(r);
+}
+
+// Runs one statement whose parameter `bytesAt` is bytes (bytea, sent as they are), the others text.
+Result RunWithBytes(PGconn* c, const char* what, const char* sql, const std::vector<std::string>& params,
+                    std::size_t bytesAt) {
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (i != bytesAt && params[i].find('\0') != std::string::npos)
+            throw std::runtime_error(std::string(what) + ": NUL in a value");
+        values.push_back(params[i].data());
+        lengths.push_back(static_cast<int>(params[i].size()));
+        formats.push_back(i == bytesAt ? 1 : 0);
+    }
+    PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                               lengths.data(), formats.data(), 0);
     auto status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         auto error = Error(c, what, r);
@@ -460,6 +495,194 @@ PostgresStorage::Commit PostgresStorage::CommitSave(const std::string& player, c
     auto current = Run(c, "reading a saved game",
                        "SELECT version FROM pg_saves WHERE player = $1 AND name = $2", {player, name});
     return {false, current.Rows() ? current.Int(0, 0) : 0};
+}
+
+// ---- base documents and house-ad files ----
+
+namespace {
+
+// The channel every change of the served content is announced on, with its stamp.
+constexpr const char* kContentChannel = "quorvanta_content";
+
+// The statements of each kind's table, in the order of ServedContent::Kind.
+struct ContentSql {
+    const char* index;
+    const char* read;
+    const char* put;
+    const char* remove;
+};
+constexpr ContentSql kContentSql[] = {
+    {"SELECT name, version, extract(epoch FROM updated)::bigint, sha256, octet_length(bytes)"
+     " FROM base_documents ORDER BY name COLLATE \"C\"",
+     "SELECT name, version, extract(epoch FROM updated)::bigint, sha256, octet_length(bytes), bytes"
+     " FROM base_documents WHERE name = $1",
+     "INSERT INTO base_documents (name, bytes, sha256, version, updated) VALUES ($1, $2, $3, $4, now())"
+     " ON CONFLICT (name) DO UPDATE SET bytes = excluded.bytes, sha256 = excluded.sha256,"
+     " version = excluded.version, updated = excluded.updated",
+     "DELETE FROM base_documents WHERE name = $1"},
+    {"SELECT name, version, extract(epoch FROM updated)::bigint, sha256, octet_length(bytes)"
+     " FROM house_ad_files ORDER BY name COLLATE \"C\"",
+     "SELECT name, version, extract(epoch FROM updated)::bigint, sha256, octet_length(bytes), bytes"
+     " FROM house_ad_files WHERE name = $1",
+     "INSERT INTO house_ad_files (name, bytes, sha256, version, updated) VALUES ($1, $2, $3, $4, now())"
+     " ON CONFLICT (name) DO UPDATE SET bytes = excluded.bytes, sha256 = excluded.sha256,"
+     " version = excluded.version, updated = excluded.updated",
+     "DELETE FROM house_ad_files WHERE name = $1"},
+};
+
+const ContentSql& SqlOf(ServedContent::Kind kind) {
+    return kContentSql[kind == ServedContent::Kind::Document ? 0 : 1];
+}
+
+ServedContent::Item ItemOf(const Result& r, int row) {
+    ServedContent::Item item;
+    item.name = r.Text(row, 0);
+    item.version = r.Int(row, 1);
+    item.updated = r.Int(row, 2);
+    item.sha256 = r.Text(row, 3);
+    item.size = static_cast<std::uint64_t>(r.Int(row, 4));
+    return item;
+}
+
+// LISTEN on a connection of its own. A lost connection is opened again at the next Wait.
+class PostgresListener final : public ContentListener {
+public:
+    explicit PostgresListener(std::string uri) : uri_(std::move(uri)), wake_(::eventfd(0, EFD_CLOEXEC)) {
+        if (wake_ < 0) throw std::runtime_error("eventfd failed");
+        if (!Connect()) {
+            ::close(wake_);
+            throw std::runtime_error("listening for content changes: " + error_);
+        }
+    }
+    ~PostgresListener() override {
+        PQfinish(conn_);
+        ::close(wake_);
+    }
+    PostgresListener(const PostgresListener&) = delete;
+    PostgresListener& operator=(const PostgresListener&) = delete;
+
+    bool Announces() const override { return true; }
+
+    bool Wait(std::chrono::milliseconds timeout) override {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            if (Connect()) return true;
+            // Still unreachable: tried again at the next Wait, after this one's time.
+            pollfd wake{wake_, POLLIN, 0};
+            if (::poll(&wake, 1, static_cast<int>(timeout.count())) > 0) Drain();
+            return false;
+        }
+        pollfd fds[2] = {{PQsocket(conn_), POLLIN, 0}, {wake_, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(timeout.count())) <= 0) return false;
+        if (fds[1].revents) {
+            Drain();
+            return false;
+        }
+        if (!PQconsumeInput(conn_)) {
+            std::fprintf(stderr, "quorvanta-server: the content listener lost its connection: %s",
+                         PQerrorMessage(conn_));
+            PQfinish(conn_);
+            conn_ = nullptr;
+            return true;  // what changed meanwhile is found by the stamp
+        }
+        bool announced = false;
+        while (PGnotify* n = PQnotifies(conn_)) {
+            announced = true;
+            PQfreemem(n);
+        }
+        return announced;
+    }
+
+    void Interrupt() override {
+        std::uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(wake_, &one, sizeof one);
+    }
+
+private:
+    bool Connect() {
+        PQfinish(conn_);
+        conn_ = PQconnectdb(uri_.c_str());
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+            PQsetNoticeProcessor(
+                conn_, [](void*, const char*) {}, nullptr);
+            PGresult* r = PQexec(conn_, (std::string("LISTEN ") + kContentChannel).c_str());
+            bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            if (ok) return true;
+        }
+        error_ = conn_ ? PQerrorMessage(conn_) : "out of memory";
+        PQfinish(conn_);
+        conn_ = nullptr;
+        return false;
+    }
+    void Drain() {
+        std::uint64_t count = 0;
+        [[maybe_unused]] auto n = ::read(wake_, &count, sizeof count);
+    }
+
+    std::string uri_;
+    PGconn* conn_ = nullptr;
+    int wake_;
+    std::string error_;
+};
+
+}  // namespace
+
+std::int64_t PostgresStorage::Stamp() const {
+    Lease l(*this);
+    return Run(l.Conn(), "reading the content stamp", "SELECT stamp FROM content_stamp WHERE id = 1")
+        .Int(0, 0);
+}
+
+std::vector<ServedContent::Item> PostgresStorage::Index(Kind kind) const {
+    Lease l(*this);
+    auto r = Run(l.Conn(), "listing the served content", SqlOf(kind).index);
+    std::vector<Item> items;
+    items.reserve(static_cast<std::size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) items.push_back(ItemOf(r, i));
+    return items;
+}
+
+std::optional<ServedContent::Item> PostgresStorage::Read(Kind kind, const std::string& name) const {
+    Lease l(*this);
+    auto r = Run(l.Conn(), "reading served content", SqlOf(kind).read, {name});
+    if (r.Rows() == 0) return std::nullopt;
+    Item item = ItemOf(r, 0);
+    // bytea arrives in its text form; turned back into the bytes here.
+    std::size_t length = 0;
+    unsigned char* bytes =
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(r.Text(0, 5).c_str()), &length);
+    if (!bytes) throw std::runtime_error("reading served content: out of memory");
+    item.bytes.assign(reinterpret_cast<const char*>(bytes), length);
+    PQfreemem(bytes);
+    return item;
+}
+
+std::int64_t PostgresStorage::Apply(const std::vector<Change>& changes) {
+    if (changes.empty()) return Stamp();
+    Lease l(*this);
+    PGconn* c = l.Conn();
+    Transaction t(c);
+    // Taking the stamp's row lock also puts concurrent changes in one order.
+    const std::int64_t stamp = Run(c, "taking the next content stamp",
+                                   "UPDATE content_stamp SET stamp = stamp + 1 WHERE id = 1 RETURNING stamp")
+                                   .Int(0, 0);
+    for (const Change& change : changes) {
+        const ContentSql& sql = SqlOf(change.kind);
+        if (change.bytes) {
+            RunWithBytes(c, "writing served content", sql.put,
+                         {change.name, *change.bytes, Sha256Hex(*change.bytes), Number(stamp)}, 1);
+        } else {
+            Run(c, "removing served content", sql.remove, {change.name});
+        }
+    }
+    // Delivered to the listeners when, and only if, the transaction commits.
+    Run(c, "announcing the change", "SELECT pg_notify($1, $2)", {kContentChannel, Number(stamp)});
+    t.Commit();
+    return stamp;
+}
+
+std::unique_ptr<ContentListener> PostgresStorage::Listen() {
+    return std::make_unique<PostgresListener>(uri_);
 }
 
 }  // namespace quorvanta::server::storage

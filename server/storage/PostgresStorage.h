@@ -19,7 +19,7 @@ namespace quorvanta::server::storage {
 // processes do not queue on one row lock, and a batch of reports is one UPSERT per game. The total answered
 // is the game's sum as that transaction sees it; reports committing at the same moment on other shards may
 // answer the same total.
-class PostgresStorage final : public ServerStorage, InstallCounts, EventLog, PlayGames {
+class PostgresStorage final : public ServerStorage, InstallCounts, EventLog, PlayGames, ServedContent {
 public:
     static constexpr int kShards = 64;
 
@@ -33,6 +33,7 @@ public:
     InstallCounts& Installs() override { return *this; }
     EventLog& Events() override { return *this; }
     PlayGames& Games() override { return *this; }
+    ServedContent& Content() override { return *this; }
     int SchemaVersion() const override { return version_; }
 
     // A connection of the pool, returned when the lease ends.
@@ -58,6 +59,12 @@ private:
     SavedGame Open(const std::string& player, const std::string& name) const override;
     Commit CommitSave(const std::string& player, const std::string& name, std::int64_t baseVersion,
                       const std::string& data) override;
+
+    std::int64_t Stamp() const override;
+    std::vector<Item> Index(Kind kind) const override;
+    std::optional<Item> Read(Kind kind, const std::string& name) const override;
+    std::int64_t Apply(const std::vector<Change>& changes) override;
+    std::unique_ptr<ContentListener> Listen() override;
 
     struct Pooled {
         pg_conn* conn = nullptr;

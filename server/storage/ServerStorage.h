@@ -3,6 +3,7 @@
 // default) and PostgreSQL (shared by several server processes). Both keep the same tables, answer the same
 // way and write each request in one transaction; every value reaches SQL as a bound parameter. Each engine
 // creates and migrates its own schema and records its version in a schema_version table.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,7 +19,7 @@ namespace quorvanta::server::storage {
 
 // The newest schema this server knows. A database carrying a newer one was written by a newer server and
 // is refused rather than misread.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Install counts per game.
 class InstallCounts {
@@ -66,6 +67,53 @@ public:
                               const std::string& data) = 0;
 };
 
+// Waits for the announcement that another process changed the served content.
+class ContentListener {
+public:
+    virtual ~ContentListener() = default;
+    // Whether changes are announced at all (PostgreSQL); without announcements the stamp must be polled.
+    virtual bool Announces() const = 0;
+    // Returns true when a change was announced, or when the listening connection had to be opened again
+    // (announcements may have been missed meanwhile); false when `timeout` passed or Interrupt was called.
+    virtual bool Wait(std::chrono::milliseconds timeout) = 0;
+    // Ends the current (or the next) Wait at once. Safe from any thread.
+    virtual void Interrupt() = 0;
+};
+
+// The base documents and house-ad files, when they are kept in the database rather than in folders: two
+// tables (base_documents, house_ad_files) of names with their bytes, their SHA-256, a version and when they
+// last changed. Every change takes the next number of one stamp shared by both (content_stamp), which
+// becomes the version of what it wrote, so a process tells from the stamp alone whether anything changed
+// since it last looked.
+class ServedContent {
+public:
+    enum class Kind { Document, File };
+    struct Item {
+        std::string name;
+        std::int64_t version = 0;  // the stamp of the change that wrote it
+        std::int64_t updated = 0;  // when, in seconds since the epoch
+        std::string sha256;        // of the bytes, in hex
+        std::uint64_t size = 0;
+        std::string bytes;  // only filled by Read
+    };
+    struct Change {
+        Kind kind = Kind::Document;
+        std::string name;
+        std::optional<std::string> bytes;  // nothing removes the item
+    };
+    virtual ~ServedContent() = default;
+    virtual std::int64_t Stamp() const = 0;
+    // Every item of a kind, without its bytes, by name.
+    virtual std::vector<Item> Index(Kind kind) const = 0;
+    // One item with its bytes, or nothing when there is none of that name.
+    virtual std::optional<Item> Read(Kind kind, const std::string& name) const = 0;
+    // Writes every change in one transaction under the next stamp and announces it to every listening
+    // process in the same transaction; returns that stamp (the current one, writing nothing, for no change).
+    virtual std::int64_t Apply(const std::vector<Change>& changes) = 0;
+    // A listener on a connection of its own.
+    virtual std::unique_ptr<ContentListener> Listen() = 0;
+};
+
 // One database with every table of the server.
 class ServerStorage {
 public:
@@ -73,6 +121,7 @@ public:
     virtual InstallCounts& Installs() = 0;
     virtual EventLog& Events() = 0;
     virtual PlayGames& Games() = 0;
+    virtual ServedContent& Content() = 0;
     // The schema version the database is at (kSchemaVersion once opened by this server).
     virtual int SchemaVersion() const = 0;
 };

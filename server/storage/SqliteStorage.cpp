@@ -14,6 +14,15 @@ using sqlite::Exec;
 // is the tables the stores create themselves (install_counts, analytics_events, pg_*).
 constexpr const char* kMigrations[] = {
     "",
+    // 2: base documents and house-ad files served from the database, under one change stamp.
+    "CREATE TABLE content_stamp (id INTEGER PRIMARY KEY CHECK (id = 1), stamp INTEGER NOT NULL);"
+    "INSERT INTO content_stamp (id, stamp) VALUES (1, 0);"
+    "CREATE TABLE base_documents ("
+    "  name TEXT PRIMARY KEY, bytes BLOB NOT NULL, sha256 TEXT NOT NULL, version INTEGER NOT NULL,"
+    "  updated INTEGER NOT NULL);"
+    "CREATE TABLE house_ad_files ("
+    "  name TEXT PRIMARY KEY, bytes BLOB NOT NULL, sha256 TEXT NOT NULL, version INTEGER NOT NULL,"
+    "  updated INTEGER NOT NULL);",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -68,6 +77,7 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file)
         }
         Exec(db, "COMMIT");
         version_ = std::max(at, kSchemaVersion);
+        content_ = std::make_unique<SqliteContent>(file);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "server/EventStore.h"
 #include "server/InstallCountStore.h"
 #include "server/PlayGamesStore.h"
 #include "server/storage/ServerStorage.h"
+#include "server/storage/SqliteContent.h"
 
 struct sqlite3;
 
@@ -26,6 +28,7 @@ public:
     InstallCounts& Installs() override { return *this; }
     EventLog& Events() override { return *this; }
     PlayGames& Games() override { return *this; }
+    ServedContent& Content() override { return *content_; }
     int SchemaVersion() const override { return version_; }
 
 private:
@@ -86,6 +89,7 @@ private:
     EventStore events_;
     PlayGamesStore games_;
     int version_ = 0;
+    std::unique_ptr<SqliteContent> content_;
     std::mutex batchMutex_;
 };
 
