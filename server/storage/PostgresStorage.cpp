@@ -571,25 +571,32 @@ public:
             if (::poll(&wake, 1, static_cast<int>(timeout.count())) > 0) Drain();
             return false;
         }
-        pollfd fds[2] = {{PQsocket(conn_), POLLIN, 0}, {wake_, POLLIN, 0}};
-        if (::poll(fds, 2, static_cast<int>(timeout.count())) <= 0) return false;
-        if (fds[1].revents) {
-            Drain();
-            return false;
+        // Other traffic (a notice, the first part of an error) wakes the poll too: waited on until the time
+        // is up.
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd fds[2] = {{PQsocket(conn_), POLLIN, 0}, {wake_, POLLIN, 0}};
+            if (left.count() < 0 || ::poll(fds, 2, static_cast<int>(left.count())) <= 0) return false;
+            if (fds[1].revents) {
+                Drain();
+                return false;
+            }
+            if (!PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK) {
+                std::fprintf(stderr, "quorvanta-server: the content listener lost its connection: %s",
+                             PQerrorMessage(conn_));
+                PQfinish(conn_);
+                conn_ = nullptr;
+                return true;  // what changed meanwhile is found by the stamp
+            }
+            bool announced = false;
+            while (PGnotify* n = PQnotifies(conn_)) {
+                announced = true;
+                PQfreemem(n);
+            }
+            if (announced) return true;
         }
-        if (!PQconsumeInput(conn_)) {
-            std::fprintf(stderr, "quorvanta-server: the content listener lost its connection: %s",
-                         PQerrorMessage(conn_));
-            PQfinish(conn_);
-            conn_ = nullptr;
-            return true;  // what changed meanwhile is found by the stamp
-        }
-        bool announced = false;
-        while (PGnotify* n = PQnotifies(conn_)) {
-            announced = true;
-            PQfreemem(n);
-        }
-        return announced;
     }
 
     void Interrupt() override {

@@ -6,11 +6,14 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <ctime>
 #include <latch>
 #include <thread>
 
 #include "StorageUnderTest.h"
 #include "TempFolder.h"
+#include "server/DatabaseSource.h"
+#include "server/KeyHash.h"
 #include "server/ServerOptions.h"
 
 namespace {
@@ -27,7 +30,8 @@ protected:
         if (database.engine == Database::Engine::Postgres) {
             PGconn* c = PQconnectdb(database.location.c_str());
             PGresult* r = PQexec(c, sql.c_str());
-            EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+            EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+                << PQresultErrorMessage(r);
             PQclear(r);
             PQfinish(c);
         } else {
@@ -183,6 +187,142 @@ TEST_F(Storage, ConcurrentFirstSignInsOfOneAccountKeepOneKey) {
     const std::string loser = results[0] == PlayGames::Auth::Ok ? "key-two-0123456789" : "key-one-0123456789";
     EXPECT_EQ(one->Games().Check("p1", winner), PlayGames::Auth::Ok);
     EXPECT_EQ(two->Games().Check("p1", loser), PlayGames::Auth::WrongKey);
+}
+
+TEST_F(Storage, ServedContentChangesInOneStepUnderTheNextStamp) {
+    auto storage = OpenIt();
+    ServedContent& content = storage->Content();
+    using Kind = ServedContent::Kind;
+    EXPECT_EQ(content.Stamp(), 0);
+    EXPECT_TRUE(content.Index(Kind::File).empty());
+
+    // Bytes go in and come out as they are (NUL, high bytes); names reach SQL only as bound values.
+    const std::string clip("\0\x01\xff\xfe mp4 \0", 10);
+    const std::string odd = "x'); DROP TABLE base_documents; --";
+    EXPECT_EQ(content.Apply({{Kind::Document, "com.a.json", R"({"v":1})"},
+                             {Kind::Document, odd, "{}"},
+                             {Kind::File, "video/clip.mp4", clip}}),
+              1);
+    auto documents = content.Index(Kind::Document);
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0].name, "com.a.json");
+    EXPECT_EQ(documents[0].version, 1);
+    EXPECT_EQ(documents[0].size, 7u);
+    EXPECT_EQ(documents[1].name, odd);
+    auto file = content.Read(Kind::File, "video/clip.mp4");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->bytes, clip);
+    EXPECT_EQ(file->size, clip.size());
+    EXPECT_EQ(file->sha256, quorvanta::server::Sha256Hex(clip));
+    EXPECT_LE(std::abs(file->updated - static_cast<std::int64_t>(std::time(nullptr))), 60);
+    // The kinds are apart: a document's name is no file.
+    EXPECT_FALSE(content.Read(Kind::File, "com.a.json"));
+
+    // A second change: one rewritten, one removed, the untouched one keeps its version.
+    EXPECT_EQ(
+        content.Apply({{Kind::Document, "com.a.json", R"({"v":2})"}, {Kind::File, "video/clip.mp4", {}}}), 2);
+    EXPECT_EQ(content.Read(Kind::Document, "com.a.json")->bytes, R"({"v":2})");
+    EXPECT_EQ(content.Read(Kind::Document, "com.a.json")->version, 2);
+    EXPECT_EQ(content.Read(Kind::Document, odd)->version, 1);
+    EXPECT_FALSE(content.Read(Kind::File, "video/clip.mp4"));
+    // Nothing to change takes no stamp.
+    EXPECT_EQ(content.Apply({}), 2);
+    EXPECT_EQ(OpenIt()->Content().Stamp(), 2);
+}
+
+TEST_F(Storage, ADatabaseOfTheVersionBeforeServedContentIsMigratedAndKeepsItsData) {
+    OpenIt()->Installs().Increment("com.a");
+    // What the previous server left: no content tables, schema version 1.
+    RawSql(
+        "DROP TABLE base_documents; DROP TABLE house_ad_files; DROP TABLE content_stamp;"
+        " DELETE FROM schema_version WHERE version > 1");
+    auto storage = OpenIt();
+    EXPECT_EQ(storage->SchemaVersion(), kSchemaVersion);
+    EXPECT_EQ(storage->Installs().Count("com.a"), 1);
+    EXPECT_EQ(storage->Content().Apply({{ServedContent::Kind::Document, "com.a.json", "{}"}}), 1);
+}
+
+TEST_F(Storage, AChangeThroughOneOpeningReachesTheOthersDocumentsAndFiles) {
+    using quorvanta::server::BaseDocument;
+    using quorvanta::server::DatabaseSource;
+    using quorvanta::server::HouseAdFile;
+    using Kind = ServedContent::Kind;
+    auto writer = OpenIt();
+    auto reader = OpenIt();
+    writer->Content().Apply({{Kind::Document, "com.a.json", R"({"v":1})"}, {Kind::File, "a/b.png", "png-1"}});
+
+    int prepared = 0;
+    // A check interval no test waits for: every look below is an explicit Check.
+    DatabaseSource source(
+        reader->Content(),
+        [&prepared](const std::string& body) {
+            ++prepared;
+            return std::make_shared<std::string>("ready " + body);
+        },
+        std::chrono::hours(1));
+    EXPECT_EQ(source.FindDocument("com.a.json")->body, R"({"v":1})");
+    EXPECT_EQ(*std::static_pointer_cast<std::string>(source.FindDocument("com.a.json")->prepared),
+              R"(ready {"v":1})");
+    EXPECT_EQ(*source.FindFile("a/b.png").bytes, "png-1");
+    const std::string etag = source.FindFile("a/b.png").etag;
+
+    struct Look {
+        std::string path;
+        HouseAdFile::Status status;
+    };
+    for (const Look& look :
+         {Look{"a/b.png", HouseAdFile::Status::Found}, Look{"a/c.png", HouseAdFile::Status::NotFound},
+          Look{"a/../b.png", HouseAdFile::Status::Refused}, Look{".hidden", HouseAdFile::Status::Refused},
+          Look{"a//b.png", HouseAdFile::Status::Refused}, Look{"", HouseAdFile::Status::Refused}})
+        EXPECT_EQ(source.FindFile(look.path).status, look.status) << look.path;
+    EXPECT_EQ(source.FindDocument("com.none.json")->status, BaseDocument::Status::NotFound);
+    EXPECT_FALSE(source.Check());  // nothing changed
+
+    // A document written past the import (straight into the table) that is not a JSON object is answered as
+    // broken, as a broken file in the config folder is; the untouched file keeps its bytes and validator.
+    writer->Content().Apply(
+        {{Kind::Document, "com.a.json", R"({"v":)"}, {Kind::Document, "com.b.json", "{}"}});
+    EXPECT_TRUE(source.Check());
+    EXPECT_EQ(source.FindDocument("com.a.json")->status, BaseDocument::Status::Broken);
+    EXPECT_EQ(source.FindDocument("com.b.json")->status, BaseDocument::Status::Ok);
+    EXPECT_EQ(source.FindFile("a/b.png").etag, etag);
+    EXPECT_EQ(prepared, 2);  // each valid version once
+
+    writer->Content().Apply({{Kind::File, "a/b.png", {}}, {Kind::File, "a/c.png", "png-2"}});
+    EXPECT_TRUE(source.Check());
+    EXPECT_EQ(source.FindFile("a/b.png").status, HouseAdFile::Status::NotFound);
+    EXPECT_EQ(*source.FindFile("a/c.png").bytes, "png-2");
+    EXPECT_EQ(source.Stamp(), writer->Content().Stamp());
+}
+
+TEST_F(Storage, ChangesAreAnnouncedToEveryListenerAlsoAfterItsConnectionWasLost) {
+    auto writer = OpenIt();
+    auto reader = OpenIt();
+    auto listener = reader->Content().Listen();
+    if (!listener->Announces()) {
+        // SQLite tells no other process: its listeners only wait, and the stamp is polled.
+        writer->Content().Apply({{ServedContent::Kind::Document, "com.a.json", "{}"}});
+        EXPECT_FALSE(listener->Wait(std::chrono::milliseconds(0)));
+        return;
+    }
+    // Bounded waits: an announcement arrives in milliseconds.
+    constexpr std::chrono::seconds kBound(20);
+    EXPECT_FALSE(listener->Wait(std::chrono::milliseconds(0)));
+    writer->Content().Apply({{ServedContent::Kind::Document, "com.a.json", "{}"}});
+    EXPECT_TRUE(listener->Wait(kBound));
+
+    // The listening connection is cut (a restarted database, a network fault): the next wait says a change
+    // may have been missed, and announcements arrive again on the new connection.
+    RawSql(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE 'LISTEN%'"
+        " AND datname = current_database()");
+    EXPECT_TRUE(listener->Wait(kBound));
+    EXPECT_TRUE(listener->Wait(kBound));  // reopened
+    writer->Content().Apply({{ServedContent::Kind::Document, "com.a.json", R"({"v":2})"}});
+    EXPECT_TRUE(listener->Wait(kBound));
+    // Nothing more was announced; an interrupted wait ends at once.
+    listener->Interrupt();
+    EXPECT_FALSE(listener->Wait(kBound));
 }
 
 TEST(DatabaseOption, NamesAnEngineAndComesFromTheFlagTheEnvironmentOrTheSqliteFile) {
