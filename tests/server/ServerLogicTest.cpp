@@ -168,15 +168,17 @@ TEST(ServerOptions, ParsesFlagsAndRefusesBadOnes) {
     EXPECT_EQ(o->port, 0);
     EXPECT_EQ(o->bind, "127.0.0.2");
     EXPECT_EQ(o->db, "/x/c.db");
+    EXPECT_EQ(o->documents, "files");
+    EXPECT_EQ(ServerOptions::Parse({"--documents=database"}, error)->documents, "database");
 
     auto defaults = ServerOptions::Parse({}, error);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->port, 8642);
     EXPECT_EQ(defaults->bind, "127.0.0.1");
 
-    const std::vector<std::vector<std::string>> bad{{"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"},
-                                                    {"--port"},          {"--bogus"},      {"--db="},
-                                                    {"--threads", "0"}};
+    const std::vector<std::vector<std::string>> bad{
+        {"--port", "65536"}, {"--port", "-1"},   {"--port", "80x"},       {"--port"},         {"--bogus"},
+        {"--db="},           {"--threads", "0"}, {"--documents", "disk"}, {"--import-files="}};
     for (const auto& args : bad) {
         EXPECT_FALSE(ServerOptions::Parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty());
