@@ -4,9 +4,13 @@
 # house-ad files itself). Everything listens on 127.0.0.1 only, lives in one temporary folder and is stopped
 # and removed when the script ends (Ctrl-C).
 #
-# Usage: server/deploy/run-local.sh [--servers N] [--storage postgresql|sqlite] [--port P] [--build DIR] [--trial]
+# Usage: server/deploy/run-local.sh [--servers N] [--storage postgresql|sqlite] [--documents files|database]
+#                                   [--port P] [--build DIR] [--trial]
 #   --servers N  server processes (default 2)
 #   --storage S  what the processes share: the PostgreSQL database (default) or one SQLite file
+#   --documents D  where base documents and house-ad files come from: the sample folders (files, the
+#                default; nginx serves the files itself) or the database (the sample folders imported into
+#                it first; nginx proxies /files/ to the servers with a cache)
 #   --port P     nginx's port (default 8642, the port the sample documents point at; 0 picks a free one)
 #   --build DIR  build folder with server/quorvanta-server (default build/normal; built when missing)
 #   --trial      instead of waiting: two players through nginx post scores, read the one leaderboard, save
@@ -18,6 +22,7 @@ port=8642
 build="$root/build/normal"
 trial=0
 storage=postgresql
+documents=files
 while (($# > 0)); do
   case "$1" in
     --servers) servers="$2"; shift 2 ;;
@@ -25,7 +30,8 @@ while (($# > 0)); do
     --build) build="$2"; shift 2 ;;
     --storage) storage="$2"; shift 2 ;;
     --trial) trial=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    --documents) documents="$2"; shift 2 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "run-local: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -84,11 +90,19 @@ fi
 
 config="$root/server/sample/config"
 files="$root/server/sample/files"
+case "$documents" in
+  files) folder_mark=""; db_mark="#" ;;
+  database)
+    folder_mark="#"; db_mark=""
+    "$bin" --database "$database" --import-documents "$config" --import-files "$files" >"$work/import.out"
+    ;;
+  *) echo "run-local: --documents is files or database" >&2; exit 2 ;;
+esac
 upstreams=""
 server_ports=()
 for i in $(seq 1 "$servers"); do
   # A worker thread per open connection: nginx's cached connections and the requests in flight.
-  "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
+  "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" --documents "$documents" \
     --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
   pids+=($!)
   for _ in $(seq 1 200); do grep -q listening "$work/server$i.out" 2>/dev/null && break; sleep 0.05; done
@@ -106,14 +120,14 @@ if [[ $(id -u) -eq 0 ]]; then
   chown nobody: "$work/nginx"
 fi
 sed -e "s|@LISTEN@|127.0.0.1:$port|" -e "s|@UPSTREAMS@|$upstreams|" -e "s|@FILES_DIR@|$files|" \
-  -e "s|@WORK_DIR@|$work/nginx|g" -e "s|@USER_LINE@|$user_line|" \
+  -e "s|@WORK_DIR@|$work/nginx|g" -e "s|@USER_LINE@|$user_line|" -e "s|@FOLDER@|$folder_mark|" -e "s|@DB@|$db_mark|" \
   "$root/server/deploy/nginx.conf.in" >"$work/nginx.conf"
 "$nginx_bin" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log" &
 pids+=($!)
 for _ in $(seq 1 100); do curl -sf -o /dev/null "http://127.0.0.1:$port/health" && break; sleep 0.05; done
 curl -sf -o /dev/null "http://127.0.0.1:$port/health" || { echo "run-local: nginx did not start"; cat "$work/nginx/error.log"; exit 1; }
 
-echo "[deploy] nginx on http://127.0.0.1:$port -> ${#server_ports[@]} servers (ports ${server_ports[*]}) -> $storage in $work"
+echo "[deploy] nginx on http://127.0.0.1:$port -> ${#server_ports[@]} servers (ports ${server_ports[*]}) -> $storage in $work (documents from $documents)"
 
 if ((trial == 0)); then
   echo "[deploy] Ctrl-C stops everything"
@@ -151,6 +165,8 @@ for i in $(seq 1 "$servers"); do
 done
 code="$(curl -s -o /dev/null -w '%{http_code} %{size_download}' -H 'Range: bytes=0-99' "$url/files/video/quorvanta_promo.mp4")"
 [[ "$code" == "206 100" ]] || fail "byte range through nginx: $code"
+[[ "$(curl -sf "$url/config/com.vorlint.quorvanta.json")" == "$(cat "$config/com.vorlint.quorvanta.json")" ]] ||
+  fail "base document through nginx (documents from $documents)"
 echo "[trial] one leaderboard and one saved game through every process, $reports reports all counted"
 
 # One server process killed (SIGKILL) under load: every answered report stays counted, and nginx sends the
