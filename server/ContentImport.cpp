@@ -64,7 +64,7 @@ Folder ReadDocuments(const fs::path& dir, ImportReport& report) {
 Folder ReadFiles(const fs::path& dir, ImportReport& report) {
     Folder found;
     SafeFileResolver resolver(dir);
-    const fs::path root = resolver.Root();
+    const fs::path& root = resolver.Root();
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const std::string name = it->path().lexically_relative(root).generic_string();
         if (!SafeFileResolver::IsSafeName(name)) {
