@@ -5,13 +5,16 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <fstream>
 #include <latch>
 #include <thread>
 
 #include "StorageUnderTest.h"
 #include "TempFolder.h"
+#include "server/ContentImport.h"
 #include "server/DatabaseSource.h"
 #include "server/KeyHash.h"
 #include "server/ServerOptions.h"
@@ -240,6 +243,53 @@ TEST_F(Storage, ADatabaseOfTheVersionBeforeServedContentIsMigratedAndKeepsItsDat
     EXPECT_EQ(storage->SchemaVersion(), kSchemaVersion);
     EXPECT_EQ(storage->Installs().Count("com.a"), 1);
     EXPECT_EQ(storage->Content().Apply({{ServedContent::Kind::Document, "com.a.json", "{}"}}), 1);
+}
+
+TEST_F(Storage, AnImportMirrorsItsFoldersUnderTheNamesTheyAreServedBy) {
+    namespace fs = std::filesystem;
+    using Kind = ServedContent::Kind;
+    auto write = [](const fs::path& path, const std::string& bytes) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    const fs::path config = tmp.Path() / "config", files = tmp.Path() / "files";
+    write(config / "com.a.json", R"({"a":1})");
+    write(config / "notes.txt", "not a document");
+    write(config / "com..a.json", "{}");
+    write(config / ".hidden.json", "{}");
+    write(files / "a/b.png", "png");
+    write(files / ".git/config", "hidden folder");
+    write(files / "a/.secret", "hidden file");
+    write(tmp.Path() / "outside.png", "outside");
+    fs::create_symlink(tmp.Path() / "outside.png", files / "leak.png");
+    fs::create_symlink("a/b.png", files / "alias.png");
+
+    auto storage = OpenIt();
+    ServedContent& content = storage->Content();
+    auto report = quorvanta::server::ImportContent(content, config, files);
+    EXPECT_TRUE(report.refused.empty());
+    EXPECT_EQ(report.written, 3u);
+    auto skipped = report.skipped;
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped,
+              (std::vector<std::string>{".git", "a/.secret", "com..a.json", "leak.png", "notes.txt"}));
+    auto names = [&content](Kind kind) {
+        std::vector<std::string> out;
+        for (const auto& item : content.Index(kind)) out.push_back(item.name);
+        return out;
+    };
+    EXPECT_EQ(names(Kind::Document), std::vector<std::string>{"com.a.json"});
+    EXPECT_EQ(names(Kind::File), (std::vector<std::string>{"a/b.png", "alias.png"}));
+    EXPECT_EQ(content.Read(Kind::File, "alias.png")->bytes, "png");
+
+    // Only the kind with a folder is touched; what left its folder is removed, the rest kept as it was.
+    fs::remove(files / "alias.png");
+    auto again = quorvanta::server::ImportContent(content, std::nullopt, files);
+    EXPECT_EQ(again.written, 0u);
+    EXPECT_EQ(again.removed, 1u);
+    EXPECT_EQ(again.unchanged, 1u);
+    EXPECT_EQ(names(Kind::Document), std::vector<std::string>{"com.a.json"});
+    EXPECT_EQ(content.Read(Kind::File, "a/b.png")->version, 1);
 }
 
 TEST_F(Storage, AChangeThroughOneOpeningReachesTheOthersDocumentsAndFiles) {
