@@ -301,8 +301,9 @@ TEST_F(Storage, AChangeThroughOneOpeningReachesTheOthersDocumentsAndFiles) {
     auto reader = OpenIt();
     writer->Content().Apply({{Kind::Document, "com.a.json", R"({"v":1})"}, {Kind::File, "a/b.png", "png-1"}});
 
-    int prepared = 0;
-    // A check interval no test waits for: every look below is an explicit Check.
+    std::atomic<int> prepared{0};
+    // A check interval no test waits for: every look below is an explicit Check (on PostgreSQL the
+    // source's own thread may be first, woken by the announcement).
     DatabaseSource source(
         reader->Content(),
         [&prepared](const std::string& body) {
@@ -332,14 +333,16 @@ TEST_F(Storage, AChangeThroughOneOpeningReachesTheOthersDocumentsAndFiles) {
     // broken, as a broken file in the config folder is; the untouched file keeps its bytes and validator.
     writer->Content().Apply(
         {{Kind::Document, "com.a.json", R"({"v":)"}, {Kind::Document, "com.b.json", "{}"}});
-    EXPECT_TRUE(source.Check());
+    // Seen once Check returns, whether this call read it or the source's own thread, woken by the
+    // announcement, did first.
+    source.Check();
     EXPECT_EQ(source.FindDocument("com.a.json")->status, BaseDocument::Status::Broken);
     EXPECT_EQ(source.FindDocument("com.b.json")->status, BaseDocument::Status::Ok);
     EXPECT_EQ(source.FindFile("a/b.png").etag, etag);
-    EXPECT_EQ(prepared, 2);  // each valid version once
+    EXPECT_EQ(prepared.load(), 2);  // each valid version once
 
     writer->Content().Apply({{Kind::File, "a/b.png", {}}, {Kind::File, "a/c.png", "png-2"}});
-    EXPECT_TRUE(source.Check());
+    source.Check();
     EXPECT_EQ(source.FindFile("a/b.png").status, HouseAdFile::Status::NotFound);
     EXPECT_EQ(*source.FindFile("a/c.png").bytes, "png-2");
     EXPECT_EQ(source.Stamp(), writer->Content().Stamp());
