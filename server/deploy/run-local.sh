@@ -31,7 +31,7 @@ while (($# > 0)); do
     --storage) storage="$2"; shift 2 ;;
     --trial) trial=1; shift ;;
     --documents) documents="$2"; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) echo "run-local: unknown argument $1" >&2; exit 2 ;;
   esac
 done
