@@ -23,6 +23,10 @@ DatabaseSource::DatabaseSource(storage::ServedContent& content, PrepareDocument 
     check_ = check ? *check : (listener_->Announces() ? kSafetyNet : kPoll);
     // Listening before the first load: a change committed in between is announced, not lost.
     Check();
+    if (documents_.empty() && files_.empty())
+        std::fprintf(stderr,
+                     "quorvanta-server: the database holds no base documents or house-ad files yet"
+                     " (quorvanta-server --import-documents DIR --import-files DIR puts them there)\n");
     thread_ = std::thread([this] { Follow(); });
 }
 
