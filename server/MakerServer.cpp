@@ -389,9 +389,10 @@ std::shared_ptr<void> PrepareAnswer(const std::string& body) {
     return {response, [](void* r) { MHD_destroy_response(static_cast<MHD_Response*>(r)); }};
 }
 
-std::unique_ptr<DocumentSource> SourceOf(const ServerOptions& options, storage::ServedContent* content) {
-    if (content) return std::make_unique<DatabaseSource>(*content, PrepareAnswer);
-    return std::make_unique<FolderSource>(options.configDir, options.filesDir, PrepareAnswer);
+std::unique_ptr<DocumentSource> SourceOf(const ServerOptions& options, storage::ServedContent* content,
+                                         PrepareDocument prepare) {
+    if (content) return std::make_unique<DatabaseSource>(*content, std::move(prepare));
+    return std::make_unique<FolderSource>(options.configDir, options.filesDir, std::move(prepare));
 }
 
 }  // namespace
@@ -401,7 +402,7 @@ MakerServer::MakerServer(const ServerOptions& options, storage::InstallCounts& s
     : options_(options),
       store_(store),
       log_(log),
-      source_(SourceOf(options, content)),
+      source_(SourceOf(options, content, PrepareAnswer)),
       watch_(options.requestTimeoutSeconds, options.keepAliveSeconds),
       counts_(store),
       work_(8) {}
