@@ -55,7 +55,7 @@ std::int64_t DatabaseSource::Stamp() const {
 }
 
 std::shared_ptr<const BaseDocument> DatabaseSource::MakeDocument(const std::string& name,
-                                                                 std::string bytes) const {
+                                                                 const std::string& bytes) const {
     auto document = std::make_shared<BaseDocument>();
     // The rule of the config folder: a broken document is a server fault, never handed out as a success.
     if (!IsBaseDocument(bytes)) {
@@ -64,7 +64,7 @@ std::shared_ptr<const BaseDocument> DatabaseSource::MakeDocument(const std::stri
         return document;
     }
     document->status = BaseDocument::Status::Ok;
-    document->body = std::move(bytes);
+    document->body = bytes;
     if (prepare_) document->prepared = prepare_(document->body);
     return document;
 }
@@ -88,8 +88,10 @@ bool DatabaseSource::Check() {
             }
             auto read = content_.Read(Kind::Document, item.name);
             if (!read) continue;  // removed meanwhile
-            documents.emplace(item.name,
-                              StoredDocument{read->version, MakeDocument(item.name, std::move(read->bytes))});
+            documents.emplace(
+                item.name,
+                StoredDocument{read->version, std::make_shared<const std::string>(std::move(read->bytes)),
+                               nullptr});
         }
         for (const auto& item : content_.Index(Kind::File)) {
             if (auto kept = files_.find(item.name);
@@ -116,9 +118,17 @@ bool DatabaseSource::Check() {
 }
 
 std::shared_ptr<const BaseDocument> DatabaseSource::FindDocument(const std::string& name) {
-    std::shared_lock lock(mutex_);
+    {
+        std::shared_lock lock(mutex_);
+        auto it = documents_.find(name);
+        if (it == documents_.end()) return NotFound();
+        if (it->second.document) return it->second.document;
+    }
+    std::unique_lock lock(mutex_);
     auto it = documents_.find(name);
-    return it == documents_.end() ? NotFound() : it->second.document;
+    if (it == documents_.end()) return NotFound();
+    if (!it->second.document) it->second.document = MakeDocument(name, *it->second.bytes);
+    return it->second.document;
 }
 
 HouseAdFile DatabaseSource::FindFile(std::string_view relative) const {

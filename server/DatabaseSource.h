@@ -16,12 +16,12 @@
 
 namespace quorvanta::server {
 
-// Base documents and house-ad files from the database, every one kept in memory (documents with their
-// ready answer), so a request never waits on the database. A thread of the source follows the changes:
-// it wakes at once when a change is announced (PostgreSQL's NOTIFY, sent in the change's own transaction)
-// and otherwise every `check`, reads the content stamp and, when it moved, reads again what changed and
-// drops what was removed. The periodic check is the safety net for an announcement missed while the
-// listening connection was down; on SQLite, which announces nothing, it is the only way.
+// Base documents and house-ad files from the database, every one kept in memory (a document with its
+// ready answer, made at the first request for it), so a request never waits on the database. A thread of the
+// source follows the changes: it wakes at once when a change is announced (PostgreSQL's NOTIFY, sent in the
+// change's own transaction) and otherwise every `check`, reads the content stamp and, when it moved, reads
+// again what changed and drops what was removed. The periodic check is the safety net for an announcement
+// missed while the listening connection was down; on SQLite, which announces nothing, it is the only way.
 class DatabaseSource final : public DocumentSource {
 public:
     // The default `check`: 10 s where changes are announced, 1 s where they are not.
@@ -46,6 +46,8 @@ public:
 private:
     struct StoredDocument {
         std::int64_t version = 0;
+        std::shared_ptr<const std::string> bytes;
+        // Checked and prepared at the first request for this version, as a file of the config folder is.
         std::shared_ptr<const BaseDocument> document;
     };
     struct StoredFile {
@@ -54,7 +56,7 @@ private:
         std::shared_ptr<const std::string> bytes;
     };
     void Follow();
-    std::shared_ptr<const BaseDocument> MakeDocument(const std::string& name, std::string bytes) const;
+    std::shared_ptr<const BaseDocument> MakeDocument(const std::string& name, const std::string& bytes) const;
 
     storage::ServedContent& content_;
     PrepareDocument prepare_;

@@ -348,6 +348,52 @@ TEST_F(Storage, AChangeThroughOneOpeningReachesTheOthersDocumentsAndFiles) {
     EXPECT_EQ(source.Stamp(), writer->Content().Stamp());
 }
 
+TEST_F(Storage, RequestsGoOnWhileChangesAreSwappedIn) {
+    using quorvanta::server::BaseDocument;
+    using quorvanta::server::DatabaseSource;
+    using Kind = ServedContent::Kind;
+    auto writer = OpenIt();
+    auto reader = OpenIt();
+    writer->Content().Apply({{Kind::Document, "com.a.json", R"({"v":0})"}, {Kind::File, "f.txt", "0"}});
+    DatabaseSource source(
+        reader->Content(), [](const std::string& body) { return std::make_shared<std::string>(body); },
+        std::chrono::hours(1));
+
+    // Every answer is one whole version (a document with its own ready answer), and no request sees an
+    // older version after a newer one.
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> requests;
+    for (int t = 0; t < 4; ++t) {
+        requests.emplace_back([&] {
+            int document = 0, file = 0;
+            while (!done) {
+                auto d = source.FindDocument("com.a.json");
+                const int seen = d->status == BaseDocument::Status::Ok ? std::atoi(d->body.c_str() + 5) : -1;
+                if (seen < document || *std::static_pointer_cast<std::string>(d->prepared) != d->body)
+                    ++wrong;
+                document = seen;
+                auto f = source.FindFile("f.txt");
+                const int bytes = f.bytes ? std::atoi(f.bytes->c_str()) : -1;
+                if (bytes < file) ++wrong;
+                file = bytes;
+            }
+        });
+    }
+    constexpr int kChanges = 20;
+    for (int v = 1; v <= kChanges; ++v) {
+        const std::string n = std::to_string(v);
+        writer->Content().Apply(
+            {{Kind::Document, "com.a.json", "{\"v\":" + n + "}"}, {Kind::File, "f.txt", n}});
+        source.Check();
+    }
+    done = true;
+    for (auto& t : requests) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(source.FindDocument("com.a.json")->body, "{\"v\":" + std::to_string(kChanges) + "}");
+    EXPECT_EQ(*source.FindFile("f.txt").bytes, std::to_string(kChanges));
+}
+
 TEST_F(Storage, ChangesAreAnnouncedToEveryListenerAlsoAfterItsConnectionWasLost) {
     auto writer = OpenIt();
     auto reader = OpenIt();
