@@ -5,12 +5,19 @@
 # and removed when the script ends (Ctrl-C).
 #
 # Usage: server/deploy/run-local.sh [--servers N] [--storage postgresql|sqlite] [--port P] [--build DIR] [--trial]
+#                                   [--threads N] [--cpus SETS] [--other-cpus LIST]
 #   --servers N  server processes (default 2)
 #   --storage S  what the processes share: the PostgreSQL database (default) or one SQLite file
 #   --port P     nginx's port (default 8642, the port the sample documents point at; 0 picks a free one)
 #   --build DIR  build folder with server/quorvanta-server (default build/normal; built when missing)
 #   --trial      instead of waiting: two players through nginx post scores, read the one leaderboard, save
 #                and load a game, and spread install reports over every process; then stop
+#   --threads N  event loops of each server process (default: the server's own choice, one per core)
+#   --cpus SETS  pin the server processes: CPU lists (as taskset reads them) separated by '/', one per
+#                process in turn ("0-2/3-5": the first process on cores 0-2, the second on 3-5)
+#   --other-cpus LIST  pin PostgreSQL and nginx to these cores
+# Each process's id is in <work folder>/serverN.pid and its access log in serverN.access.log.
+# Exit status 77: PostgreSQL or nginx is missing or cannot start here (the tests skip on it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 servers=2
@@ -18,6 +25,9 @@ port=8642
 build="$root/build/normal"
 trial=0
 storage=postgresql
+threads=""
+cpus=""
+other_cpus=""
 while (($# > 0)); do
   case "$1" in
     --servers) servers="$2"; shift 2 ;;
@@ -25,15 +35,26 @@ while (($# > 0)); do
     --build) build="$2"; shift 2 ;;
     --storage) storage="$2"; shift 2 ;;
     --trial) trial=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    --threads) threads="$2"; shift 2 ;;
+    --cpus) cpus="$2"; shift 2 ;;
+    --other-cpus) other_cpus="$2"; shift 2 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) echo "run-local: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 
+# taskset prefixes: the server processes' core sets, and the one PostgreSQL and nginx share.
+server_sets=()
+[[ -n "$cpus" ]] && IFS=/ read -r -a server_sets <<<"$cpus"
+pin_other=()
+[[ -n "$other_cpus" ]] && pin_other=(taskset -c "$other_cpus")
+thread_args=()
+[[ -n "$threads" ]] && thread_args=(--threads "$threads")
+
 pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
-[[ -x "$pg_bin/initdb" ]] || { echo "run-local: PostgreSQL's server programs are missing (tools/setup.sh)" >&2; exit 1; }
+[[ -x "$pg_bin/initdb" ]] || { echo "run-local: PostgreSQL's server programs are missing (tools/setup.sh)" >&2; exit 77; }
 nginx_bin="$(command -v nginx || echo /usr/sbin/nginx)"
-[[ -x "$nginx_bin" ]] || { echo "run-local: nginx is missing (tools/setup.sh)" >&2; exit 1; }
+[[ -x "$nginx_bin" ]] || { echo "run-local: nginx is missing (tools/setup.sh)" >&2; exit 77; }
 bin="$build/server/quorvanta-server"
 [[ -x "$bin" ]] || "$root/tools/build.sh" "$build" normal quorvanta-server >/dev/null
 
@@ -74,9 +95,10 @@ else
   [[ ${#as_pg[@]} -gt 0 ]] && chown "$pg_user": "$work/pg"
   pg_port="$(free_port)"
   "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U quorvanta --auth=trust -E UTF8 --locale=C.UTF-8 \
-    >"$work/pg/initdb.log" 2>&1 || { cat "$work/pg/initdb.log"; exit 1; }
-  "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
-    -o "-k $work/pg -p $pg_port -c listen_addresses='' -c max_connections=200" start >/dev/null
+    >"$work/pg/initdb.log" 2>&1 || { echo "run-local: PostgreSQL cannot start here:"; cat "$work/pg/initdb.log"; exit 77; }
+  "${pin_other[@]}" "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
+    -o "-k $work/pg -p $pg_port -c listen_addresses='' -c max_connections=200" start >/dev/null ||
+    { echo "run-local: PostgreSQL cannot start here:"; cat "$work/pg/server.log"; exit 77; }
   pg_started=1
   psql -q -h "$work/pg" -p "$pg_port" -U quorvanta -d postgres -c "CREATE DATABASE quorvanta"
   database="postgresql:///quorvanta?host=$work/pg&port=$pg_port&user=quorvanta"
@@ -87,10 +109,13 @@ files="$root/server/sample/files"
 upstreams=""
 server_ports=()
 for i in $(seq 1 "$servers"); do
-  # A worker thread per open connection: nginx's cached connections and the requests in flight.
-  "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
-    --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
+  # Event loops serve nginx's kept connections; --threads and --cpus size and place them.
+  pin=()
+  ((${#server_sets[@]} > 0)) && pin=(taskset -c "${server_sets[$(((i - 1) % ${#server_sets[@]}))]}")
+  "${pin[@]}" "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
+    "${thread_args[@]}" --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
   pids+=($!)
+  echo "$!" >"$work/server$i.pid"
   for _ in $(seq 1 200); do grep -q listening "$work/server$i.out" 2>/dev/null && break; sleep 0.05; done
   p="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server$i.out")"
   [[ -n "$p" ]] || { echo "run-local: server $i did not start"; cat "$work/server$i.err"; exit 1; }
@@ -108,7 +133,7 @@ fi
 sed -e "s|@LISTEN@|127.0.0.1:$port|" -e "s|@UPSTREAMS@|$upstreams|" -e "s|@FILES_DIR@|$files|" \
   -e "s|@WORK_DIR@|$work/nginx|g" -e "s|@USER_LINE@|$user_line|" \
   "$root/server/deploy/nginx.conf.in" >"$work/nginx.conf"
-"$nginx_bin" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log" &
+"${pin_other[@]}" "$nginx_bin" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log" &
 pids+=($!)
 for _ in $(seq 1 100); do curl -sf -o /dev/null "http://127.0.0.1:$port/health" && break; sleep 0.05; done
 curl -sf -o /dev/null "http://127.0.0.1:$port/health" || { echo "run-local: nginx did not start"; cat "$work/nginx/error.log"; exit 1; }
