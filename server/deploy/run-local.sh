@@ -16,6 +16,7 @@
 #   --cpus SETS  pin the server processes: CPU lists (as taskset reads them) separated by '/', one per
 #                process in turn ("0-2/3-5": the first process on cores 0-2, the second on 3-5)
 #   --other-cpus LIST  pin PostgreSQL and nginx to these cores
+#   --nginx-workers N  nginx's worker processes (default: the configuration's)
 # Each process's id is in <work folder>/serverN.pid and its access log in serverN.access.log.
 # Exit status 77: PostgreSQL or nginx is missing or cannot start here (the tests skip on it).
 set -euo pipefail
@@ -28,6 +29,7 @@ storage=postgresql
 threads=""
 cpus=""
 other_cpus=""
+nginx_workers=""
 while (($# > 0)); do
   case "$1" in
     --servers) servers="$2"; shift 2 ;;
@@ -38,7 +40,8 @@ while (($# > 0)); do
     --threads) threads="$2"; shift 2 ;;
     --cpus) cpus="$2"; shift 2 ;;
     --other-cpus) other_cpus="$2"; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    --nginx-workers) nginx_workers="$2"; shift 2 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "run-local: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -133,6 +136,7 @@ fi
 sed -e "s|@LISTEN@|127.0.0.1:$port|" -e "s|@UPSTREAMS@|$upstreams|" -e "s|@FILES_DIR@|$files|" \
   -e "s|@WORK_DIR@|$work/nginx|g" -e "s|@USER_LINE@|$user_line|" \
   "$root/server/deploy/nginx.conf.in" >"$work/nginx.conf"
+[[ -n "$nginx_workers" ]] && sed -i "s|^worker_processes .*;|worker_processes $nginx_workers;|" "$work/nginx.conf"
 "${pin_other[@]}" "$nginx_bin" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log" &
 pids+=($!)
 for _ in $(seq 1 100); do curl -sf -o /dev/null "http://127.0.0.1:$port/health" && break; sleep 0.05; done
