@@ -4,8 +4,8 @@
 # part-way through the run. Verdict (exit status 1 when any fails):
 #   - every report answered 200 is in the stored count (stored growth >= answered 200s);
 #   - the failed requests (answers other than 200, socket errors) are no more than the requests nginx had in
-#     flight on the killed process (its upstream errors in nginx's error log), and all fall in the second of
-#     the kill or the next;
+#     flight on the killed process (its upstream errors in nginx's error log other than refused connections),
+#     and all fall in the second of the kill or the next;
 #   - every second after that, all answers are 200s, served by the other process (its access log grows).
 #
 # Usage: bench/deploy/kill.sh [BUILD_DIR] [SECONDS] [STORAGE]   (default build/normal, 12 s, postgresql)
@@ -70,6 +70,7 @@ socket="$(awk '$1 == "socket-errors" { print $3 + $5 + $7 + $9 }' "$out")"
 socket="${socket:-0}"
 failed=$((others + socket))
 in_flight="$(grep -c "upstream: \"http://127.0.0.1:$killed_port" "$work/nginx/error.log" || true)"
+refused="$(grep "upstream: \"http://127.0.0.1:$killed_port" "$work/nginx/error.log" | grep -c "connect() failed" || true)"
 counted=$((after - before))
 # Failures outside the kill's second and the next, and seconds after that without a 200.
 late_failures="$(awk -v k="$killed_at" '$1 == "second" && $2 > k + 1 { n += $4 } END { print n + 0 }' "$out")"
@@ -81,8 +82,9 @@ printf '[kill] answered 200: %d   other answers: %d   socket errors: %d\n' "$ans
 printf '[kill] stored: %d more (%d beyond the answered: in flight when wrk stopped, or committed by the\n' \
   "$counted" "$((counted - answered))"
 printf '[kill]   killed process and then sent again to the other by nginx)\n'
-printf '[kill] nginx: %d requests failed on the killed process (in flight or refused), each sent on to the other\n' \
-  "$in_flight"
+printf '[kill] nginx: %d requests failed on the killed process (%d in flight, %d refused when nginx tried it again),\n' \
+  "$in_flight" "$((in_flight - refused))" "$refused"
+printf '[kill]   each sent on to the other (a GET is sent again; a POST would be answered 502)\n'
 printf '[kill] after the kill the other process served %d requests\n' "$survivor_served"
 awk -v k="$killed_at" '$1 == "second" { printf "[kill]   %s%+3ds: %6d answered 200, %d not\n", \
   ($2 == k ? "kill " : "     "), $2 - k, $3, $4 }' "$out"
@@ -92,8 +94,8 @@ check() {
   if eval "$2"; then echo "[kill] ok:   $1"; else echo "[kill] FAIL: $1"; verdict=1; fi
 }
 check "every answered report is stored ($counted stored >= $answered answered)" "((counted >= answered))"
-check "failures ($failed) no more than the requests in flight on the killed process ($in_flight)" \
-  "((failed <= in_flight))"
+check "failures ($failed) no more than the requests in flight on the killed process ($((in_flight - refused)))" \
+  "((failed <= in_flight - refused))"
 check "no failure after the second following the kill ($late_failures)" "((late_failures == 0))"
 check "every later second answered 200s ($quiet_seconds seconds without)" "((quiet_seconds == 0))"
 check "the other process served the rest ($survivor_served requests)" "((survivor_served > 0))"
