@@ -8,7 +8,9 @@
 # process runs on a set of K cores of its own with K event loops (one process on cores 0..K-1, two on
 # 0..K-1 and K..2K-1), nginx and PostgreSQL share the next cores and wrk the last ones; both set-ups have the
 # same split. Each line also gives the CPU each part used during the measurement (in cores), so a limit
-# shows: the server processes at K cores each, PostgreSQL, nginx or wrk at their share.
+# shows: the server processes at K cores each, PostgreSQL, nginx or wrk at their share; and what else the
+# server processes' cores did meanwhile: other programs (pinning places ours, not theirs), interrupts
+# (the kernel's loopback traffic) and the virtual machine's steal.
 #
 # For PostgreSQL the install lines are followed by its write transactions (commits) per second during the
 # measurement and the reports each commit carried: a commit rate that stays put while the processes double
@@ -65,11 +67,14 @@ part_pids() {
   esac
 }
 
-# Busy ticks (everything but idle and I/O wait) of the cores in a taskset list ("0-3"), from /proc/stat.
+# Ticks of the cores in a taskset list ("0-3"), from /proc/stat: "programs interrupts steal" (programs:
+# user and system time; interrupts: hardware and soft interrupts, where the kernel moves loopback packets;
+# steal: time the virtual machine's host gave to others).
 core_ticks() {
   local first="${1%-*}" last="${1#*-}"
   awk -v a="$first" -v b="$last" '$1 ~ /^cpu[0-9]+$/ { n = substr($1, 4) + 0
-    if (n >= a && n <= b) t += $2 + $3 + $4 + $7 + $8 + $9 } END { print t + 0 }' /proc/stat
+    if (n >= a && n <= b) { p += $2 + $3 + $4; i += $7 + $8; s += $9 } } END { print p + 0, i + 0, s + 0 }' \
+    /proc/stat
 }
 
 # PostgreSQL's next transaction id (the write transactions so far), for the work folder $1; 0 without it.
@@ -92,7 +97,7 @@ measure() {
     before[$part]="$(ticks ${pids[$part]})"
   done
   xid="$(pg_xid "$work")"
-  busy="$(core_ticks "$server_cores")"
+  read -r busy irq steal < <(core_ticks "$server_cores")
   start="$(date +%s.%N)"
   taskset -c "$wrk_set" wrk -t"$threads" -c"$connections" -d"${seconds}s" --timeout 10s --latency "$url" \
     >"$work.wrk" 2>&1 &
@@ -104,7 +109,8 @@ measure() {
     # shellcheck disable=SC2086
     used[$part]=$(($(ticks ${pids[$part]}) - before[$part]))
   done
-  busy=$(($(core_ticks "$server_cores") - busy - used[servers]))
+  read -r busy_after irq_after steal_after < <(core_ticks "$server_cores")
+  busy=$((busy_after - busy - used[servers]))
   elapsed="$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')"
   wait "$wrk_pid" || true
   commits=$(($(pg_xid "$work") - xid))
@@ -119,8 +125,9 @@ measure() {
   for part in servers postgres nginx wrk; do
     awk -v t="${used[$part]}" -v hz="$ticks_per_second" -v s="$elapsed" 'BEGIN { printf " %.1f", t / hz / s }'
   done
-  awk -v c="$commits" -v s="$elapsed" -v o="$busy" -v hz="$ticks_per_second" \
-    'BEGIN { printf " %.0f %.1f\n", c / s, (o > 0 ? o : 0) / hz / s }'
+  awk -v c="$commits" -v s="$elapsed" -v o="$busy" -v i=$((irq_after - irq)) -v t=$((steal_after - steal)) \
+    -v hz="$ticks_per_second" \
+    'BEGIN { printf " %.0f %.1f,%.1f,%.1f\n", c / s, (o > 0 ? o : 0) / hz / s, i / hz / s, t / hz / s }'
 }
 
 declare -A rps p99 cpu
@@ -133,7 +140,7 @@ printf '[bench]   on %s (%s nginx workers), wrk on %s (wrk -t%s -c%s -d%ss throu
   "$other" "$nginx_workers" "$wrk_set" "$threads" "$connections" "$seconds"
 printf '[bench] load average before the run: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-11s %-8s %-10s %12s %10s   %s\n' storage servers target requests/s p99 \
-  "CPU in cores: servers of theirs (other programs on them) postgres nginx wrk"
+  "CPU in cores: servers of theirs (+ other programs, interrupts, steal on them) postgres nginx wrk"
 for storage in sqlite postgresql; do
   for servers in 1 2; do
     log="$(mktemp)"
@@ -160,7 +167,8 @@ for storage in sqlite postgresql; do
       read -r r p c1 c2 c3 c4 commits others < <(measure "$url" "$work" "0-$((servers * k - 1))")
       rps[$storage,$servers,$target]="$r"
       p99[$storage,$servers,$target]="$p"
-      c1="$c1 of $((servers * k)) (others $others)"
+      IFS=, read -r o_programs o_irq o_steal <<<"$others"
+      c1="$c1 of $((servers * k)) (+ $o_programs $o_irq $o_steal)"
       [[ "$storage" == sqlite ]] && c2="-"
       printf '%-11s %-8s %-10s %12s %10s   %s %s %s %s\n' "$storage" "$servers" "$target" "$r" "$p" \
         "$c1" "$c2" "$c3" "$c4"

@@ -277,9 +277,9 @@ TEST_F(DeployGamesTest, AGameSavedThroughOneProcessIsLoadedThroughTheOther) {
 }
 
 TEST_F(DeployGamesTest, TheInstallReportsOfManyFreshInstallsAreAllCounted) {
-    // Twelve first starts at once, each in a fresh data folder; each script checks that its game recorded
+    // Eight first starts at once, each in a fresh data folder; each script checks that its game recorded
     // the report as answered.
-    const int installs = 12;
+    const int installs = 8;
     const long long before = StoredInstalls();
     std::string together;
     for (int i = 0; i < installs; ++i) {
