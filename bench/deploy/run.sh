@@ -167,6 +167,7 @@ for storage in sqlite postgresql; do
       read -r r p c1 c2 c3 c4 commits others < <(measure "$url" "$work" "0-$((servers * k - 1))")
       rps[$storage,$servers,$target]="$r"
       p99[$storage,$servers,$target]="$p"
+      cpu[$storage,$servers,$target]="$c1"
       IFS=, read -r o_programs o_irq o_steal <<<"$others"
       c1="$c1 of $((servers * k)) (+ $o_programs $o_irq $o_steal)"
       [[ "$storage" == sqlite ]] && c2="-"
@@ -187,6 +188,16 @@ for storage in sqlite postgresql; do
   for target in installs document; do
     awk -v a="${rps[$storage,2,$target]}" -v b="${rps[$storage,1,$target]}" -v s="$storage" -v t="$target" \
       'BEGIN { if (b > 0) printf "[bench] %s %s: two servers at %.2f x one\n", s, t, a / b }'
+  done
+done
+# Per core-second the server processes actually ran: near 1 x, two processes do as much with each core as
+# one, and the plain ratio follows the cores they got (other programs may take the rest).
+for storage in sqlite postgresql; do
+  for target in installs document; do
+    awk -v a="${rps[$storage,2,$target]}" -v ca="${cpu[$storage,2,$target]}" -v b="${rps[$storage,1,$target]}" \
+      -v cb="${cpu[$storage,1,$target]}" -v s="$storage" -v t="$target" 'BEGIN { if (b > 0 && ca > 0 && cb > 0)
+        printf "[bench] %s %s per core-second of the servers: %.0f with one, %.0f with two (%.2f x)\n", s, t,
+          b / cb, a / ca, (a / ca) / (b / cb) }'
   done
 done
 for servers in 1 2; do
