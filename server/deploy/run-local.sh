@@ -5,7 +5,7 @@
 # and removed when the script ends (Ctrl-C).
 #
 # Usage: server/deploy/run-local.sh [--servers N] [--storage postgresql|sqlite] [--port P] [--build DIR] [--trial]
-#                                   [--threads N] [--cpus SETS] [--other-cpus LIST]
+#                                   [--threads N] [--cpus SETS] [--other-cpus LIST] [--nginx-workers N]
 #   --servers N  server processes (default 2)
 #   --storage S  what the processes share: the PostgreSQL database (default) or one SQLite file
 #   --port P     nginx's port (default 8642, the port the sample documents point at; 0 picks a free one)
