@@ -5,43 +5,43 @@
 # and removed when the script ends (Ctrl-C).
 #
 # Usage: server/deploy/run-local.sh [--servers N] [--storage postgresql|sqlite] [--port P] [--build DIR] [--trial]
-#                                   [--threads N] [--cpus SETS] [--other-cpus LIST] [--nginx-workers N]
 #   --servers N  server processes (default 2)
 #   --storage S  what the processes share: the PostgreSQL database (default) or one SQLite file
 #   --port P     nginx's port (default 8642, the port the sample documents point at; 0 picks a free one)
 #   --build DIR  build folder with server/quorvanta-server (default build/normal; built when missing)
 #   --trial      instead of waiting: two players through nginx post scores, read the one leaderboard, save
 #                and load a game, and spread install reports over every process; then stop
-#   --threads N  event loops of each server process (default: the server's own choice, one per core)
-#   --cpus SETS  pin the server processes: CPU lists (as taskset reads them) separated by '/', one per
-#                process in turn ("0-2/3-5": the first process on cores 0-2, the second on 3-5)
+# Placing and sizing the processes (for measurements):
+#   --threads N        event loops of each server process (default: the server's own choice, one per core)
+#   --cpus SETS        pin the server processes: CPU lists (as taskset reads them) separated by '/', one
+#                      per process in turn ("0-2/3-5": the first process on cores 0-2, the second on 3-5)
 #   --other-cpus LIST  pin PostgreSQL and nginx to these cores
 #   --nginx-workers N  nginx's worker processes (default: the configuration's)
 # Each process's id is in <work folder>/serverN.pid and its access log in serverN.access.log.
 # Exit status 77: PostgreSQL or nginx is missing or cannot start here (the tests skip on it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+threads=""
+cpus=""
+other_cpus=""
+nginx_workers=""
 servers=2
 port=8642
 build="$root/build/normal"
 trial=0
 storage=postgresql
-threads=""
-cpus=""
-other_cpus=""
-nginx_workers=""
 while (($# > 0)); do
   case "$1" in
+    --threads) threads="$2"; shift 2 ;;
+    --cpus) cpus="$2"; shift 2 ;;
+    --other-cpus) other_cpus="$2"; shift 2 ;;
+    --nginx-workers) nginx_workers="$2"; shift 2 ;;
     --servers) servers="$2"; shift 2 ;;
     --port) port="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
     --storage) storage="$2"; shift 2 ;;
     --trial) trial=1; shift ;;
-    --threads) threads="$2"; shift 2 ;;
-    --cpus) cpus="$2"; shift 2 ;;
-    --other-cpus) other_cpus="$2"; shift 2 ;;
-    --nginx-workers) nginx_workers="$2"; shift 2 ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo pipefail/p' "$0" | sed '$d'; exit 0 ;;
     *) echo "run-local: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -112,14 +112,16 @@ files="$root/server/sample/files"
 upstreams=""
 server_ports=()
 for i in $(seq 1 "$servers"); do
-  # Event loops serve nginx's kept connections; --threads and --cpus size and place them.
-  pin=()
-  ((${#server_sets[@]} > 0)) && pin=(taskset -c "${server_sets[$(((i - 1) % ${#server_sets[@]}))]}")
-  "${pin[@]}" "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
+  # A worker thread per open connection: nginx's cached connections and the requests in flight.
+  "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
     "${thread_args[@]}" --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
   pids+=($!)
   echo "$!" >"$work/server$i.pid"
   for _ in $(seq 1 200); do grep -q listening "$work/server$i.out" 2>/dev/null && break; sleep 0.05; done
+  # Pinned once it listens: every thread it has, and those it starts later inherit the set.
+  if ((${#server_sets[@]} > 0)); then
+    taskset -a -p -c "${server_sets[$(((i - 1) % ${#server_sets[@]}))]}" "${pids[-1]}" >/dev/null
+  fi
   p="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server$i.out")"
   [[ -n "$p" ]] || { echo "run-local: server $i did not start"; cat "$work/server$i.err"; exit 1; }
   server_ports+=("$p")
