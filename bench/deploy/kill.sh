@@ -38,7 +38,7 @@ for _ in $(seq 1 600); do
 done
 [[ -n "$line" ]] || { echo "[kill] the deployment did not start:"; cat "$log"; exit 1; }
 port="$(sed 's/.*127\.0\.0\.1:\([0-9]*\) .*/\1/' <<<"$line")"
-work="${line##* in }"
+work="$(sed -n 's/.* in \(\/[^ ]*\).*/\1/p' <<<"$line")"
 killed_port="$(sed 's/.*(ports \([0-9]*\) .*/\1/' <<<"$line")"
 url="http://127.0.0.1:$port"
 stored() { curl -sf "$url/gamedownload/counts.json" | sed -n "s/.*\"$game\":\([0-9]*\).*/\1/p" | grep . || echo 0; }

@@ -158,7 +158,7 @@ for storage in sqlite postgresql; do
     done
     [[ -n "$line" ]] || { echo "[bench] the deployment did not start:"; cat "$log"; exit 1; }
     port="$(sed 's/.*127\.0\.0\.1:\([0-9]*\) .*/\1/' <<<"$line")"
-    work="${line##* in }"
+    work="$(sed -n 's/.* in \(\/[^ ]*\).*/\1/p' <<<"$line")"
     for target in installs document; do
       case "$target" in
         installs) url="http://127.0.0.1:$port/gamedownload/installcount.php?gamesid=$game" ;;

@@ -87,7 +87,8 @@ public:
         std::string line = output_.substr(at, output_.find('\n', at) - at);
         auto colon = line.find("127.0.0.1:");
         port_ = std::stoi(line.substr(colon + 10));
-        work_ = line.substr(line.rfind(" in ") + 4);
+        auto in = line.find(" in /");  // the work folder: one word, maybe followed by more words
+        if (in != std::string::npos) work_ = line.substr(in + 4, line.find(' ', in + 4) - (in + 4));
     }
     ~Deployment() {
         if (pid_ > 0) {
