@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One server process killed (SIGKILL) under load: wrk posts install reports through nginx on 256 connections
+# One server process killed (SIGKILL) under load: wrk sends install reports through nginx on 256 connections
 # to two server processes sharing one database (server/deploy/run-local.sh), and the first process is killed
 # part-way through the run. Verdict (exit status 1 when any fails):
 #   - every report answered 200 is in the stored count (stored growth >= answered 200s);
