@@ -206,6 +206,11 @@ if ((servers > 1)); then
   counted=$((after - before))
   echo "[trial] under the kill: $answered of $load reports answered 200, $failed not; $counted counted"
   ((counted >= answered)) || fail "$((answered - counted)) answered reports were lost"
-  ((failed == 0)) || fail "$failed reports were not answered by the other process"
+  if ((failed > 0)); then
+    # What the clients got, and what nginx said beyond the killed process's expected errors.
+    sort "$work/load.codes" | uniq -c | sed 's/^/[trial]   answers: /'
+    grep -v "prematurely closed\|(111: Connection refused)\|temporarily disabled" "$work/nginx/error.log" | tail -20
+    fail "$failed reports were not answered by the other process"
+  fi
 fi
 echo "[trial] passed"
