@@ -113,8 +113,10 @@ upstreams=""
 server_ports=()
 for i in $(seq 1 "$servers"); do
   # A worker thread per open connection: nginx's cached connections and the requests in flight.
+  # The processes keep idle connections longer than nginx does (60 s), so nginx closes them first and
+  # never sends a request on one a process is just closing (which would take that process out).
   "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
-    "${thread_args[@]}" --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
+    "${thread_args[@]}" --keep-alive 75 --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
   pids+=($!)
   echo "$!" >"$work/server$i.pid"
   for _ in $(seq 1 200); do grep -q listening "$work/server$i.out" 2>/dev/null && break; sleep 0.05; done
@@ -207,9 +209,9 @@ if ((servers > 1)); then
   echo "[trial] under the kill: $answered of $load reports answered 200, $failed not; $counted counted"
   ((counted >= answered)) || fail "$((answered - counted)) answered reports were lost"
   if ((failed > 0)); then
-    # What the clients got, and what nginx said beyond the killed process's expected errors.
+    # What the clients got, and what nginx said of anything but the killed process.
     sort "$work/load.codes" | uniq -c | sed 's/^/[trial]   answers: /'
-    grep -v "prematurely closed\|(111: Connection refused)\|temporarily disabled" "$work/nginx/error.log" | tail -20
+    grep -v "127.0.0.1:${server_ports[0]}/" "$work/nginx/error.log" | head -20
     fail "$failed reports were not answered by the other process"
   fi
 fi
