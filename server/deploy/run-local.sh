@@ -15,8 +15,20 @@
 #   --build DIR  build folder with server/quorvanta-server (default build/normal; built when missing)
 #   --trial      instead of waiting: two players through nginx post scores, read the one leaderboard, save
 #                and load a game, and spread install reports over every process; then stop
+# Placing and sizing the processes (for measurements):
+#   --threads N        event loops of each server process (default: the server's own choice, one per core)
+#   --cpus SETS        pin the server processes: CPU lists (as taskset reads them) separated by '/', one
+#                      per process in turn ("0-2/3-5": the first process on cores 0-2, the second on 3-5)
+#   --other-cpus LIST  pin PostgreSQL and nginx to these cores
+#   --nginx-workers N  nginx's worker processes (default: the configuration's)
+# Each process's id is in <work folder>/serverN.pid and its access log in serverN.access.log.
+# Exit status 77: PostgreSQL or nginx is missing or cannot start here (the tests skip on it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+threads=""
+cpus=""
+other_cpus=""
+nginx_workers=""
 servers=2
 port=8642
 build="$root/build/normal"
@@ -25,21 +37,33 @@ storage=postgresql
 documents=files
 while (($# > 0)); do
   case "$1" in
+    --threads) threads="$2"; shift 2 ;;
+    --cpus) cpus="$2"; shift 2 ;;
+    --other-cpus) other_cpus="$2"; shift 2 ;;
+    --nginx-workers) nginx_workers="$2"; shift 2 ;;
     --servers) servers="$2"; shift 2 ;;
     --port) port="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
     --storage) storage="$2"; shift 2 ;;
     --trial) trial=1; shift ;;
     --documents) documents="$2"; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo pipefail/p' "$0" | sed '$d'; exit 0 ;;
     *) echo "run-local: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 
+# taskset prefixes: the server processes' core sets, and the one PostgreSQL and nginx share.
+server_sets=()
+[[ -n "$cpus" ]] && IFS=/ read -r -a server_sets <<<"$cpus"
+pin_other=()
+[[ -n "$other_cpus" ]] && pin_other=(taskset -c "$other_cpus")
+thread_args=()
+[[ -n "$threads" ]] && thread_args=(--threads "$threads")
+
 pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
-[[ -x "$pg_bin/initdb" ]] || { echo "run-local: PostgreSQL's server programs are missing (tools/setup.sh)" >&2; exit 1; }
+[[ -x "$pg_bin/initdb" ]] || { echo "run-local: PostgreSQL's server programs are missing (tools/setup.sh)" >&2; exit 77; }
 nginx_bin="$(command -v nginx || echo /usr/sbin/nginx)"
-[[ -x "$nginx_bin" ]] || { echo "run-local: nginx is missing (tools/setup.sh)" >&2; exit 1; }
+[[ -x "$nginx_bin" ]] || { echo "run-local: nginx is missing (tools/setup.sh)" >&2; exit 77; }
 bin="$build/server/quorvanta-server"
 [[ -x "$bin" ]] || "$root/tools/build.sh" "$build" normal quorvanta-server >/dev/null
 
@@ -80,9 +104,10 @@ else
   [[ ${#as_pg[@]} -gt 0 ]] && chown "$pg_user": "$work/pg"
   pg_port="$(free_port)"
   "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U quorvanta --auth=trust -E UTF8 --locale=C.UTF-8 \
-    >"$work/pg/initdb.log" 2>&1 || { cat "$work/pg/initdb.log"; exit 1; }
-  "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
-    -o "-k $work/pg -p $pg_port -c listen_addresses='' -c max_connections=200" start >/dev/null
+    >"$work/pg/initdb.log" 2>&1 || { echo "run-local: PostgreSQL cannot start here:"; cat "$work/pg/initdb.log"; exit 77; }
+  "${pin_other[@]}" "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
+    -o "-k $work/pg -p $pg_port -c listen_addresses='' -c max_connections=200" start >/dev/null ||
+    { echo "run-local: PostgreSQL cannot start here:"; cat "$work/pg/server.log"; exit 77; }
   pg_started=1
   psql -q -h "$work/pg" -p "$pg_port" -U quorvanta -d postgres -c "CREATE DATABASE quorvanta"
   database="postgresql:///quorvanta?host=$work/pg&port=$pg_port&user=quorvanta"
@@ -101,11 +126,18 @@ esac
 upstreams=""
 server_ports=()
 for i in $(seq 1 "$servers"); do
-  # A worker thread per open connection: nginx's cached connections and the requests in flight.
+  # Event loops serve nginx's kept connections; --threads and --cpus size and place them.
+  # The processes keep idle connections longer than nginx does (60 s), so nginx closes them first and
+  # never sends a request on one a process is just closing (which would take that process out).
   "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" --documents "$documents" \
-    --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
+    "${thread_args[@]}" --keep-alive 75 --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
   pids+=($!)
+  echo "$!" >"$work/server$i.pid"
   for _ in $(seq 1 200); do grep -q listening "$work/server$i.out" 2>/dev/null && break; sleep 0.05; done
+  # Pinned once it listens: every thread it has, and those it starts later inherit the set.
+  if ((${#server_sets[@]} > 0)); then
+    taskset -a -p -c "${server_sets[$(((i - 1) % ${#server_sets[@]}))]}" "${pids[-1]}" >/dev/null
+  fi
   p="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server$i.out")"
   [[ -n "$p" ]] || { echo "run-local: server $i did not start"; cat "$work/server$i.err"; exit 1; }
   server_ports+=("$p")
@@ -122,7 +154,8 @@ fi
 sed -e "s|@LISTEN@|127.0.0.1:$port|" -e "s|@UPSTREAMS@|$upstreams|" -e "s|@FILES_DIR@|$files|" \
   -e "s|@WORK_DIR@|$work/nginx|g" -e "s|@USER_LINE@|$user_line|" -e "s|@FOLDER@|$folder_mark|" -e "s|@DB@|$db_mark|" \
   "$root/server/deploy/nginx.conf.in" >"$work/nginx.conf"
-"$nginx_bin" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log" &
+[[ -n "$nginx_workers" ]] && sed -i "s|^worker_processes .*;|worker_processes $nginx_workers;|" "$work/nginx.conf"
+"${pin_other[@]}" "$nginx_bin" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log" &
 pids+=($!)
 for _ in $(seq 1 100); do curl -sf -o /dev/null "http://127.0.0.1:$port/health" && break; sleep 0.05; done
 curl -sf -o /dev/null "http://127.0.0.1:$port/health" || { echo "run-local: nginx did not start"; cat "$work/nginx/error.log"; exit 1; }
@@ -191,6 +224,11 @@ if ((servers > 1)); then
   counted=$((after - before))
   echo "[trial] under the kill: $answered of $load reports answered 200, $failed not; $counted counted"
   ((counted >= answered)) || fail "$((answered - counted)) answered reports were lost"
-  ((failed == 0)) || fail "$failed reports were not answered by the other process"
+  if ((failed > 0)); then
+    # What the clients got, and what nginx said of anything but the killed process.
+    sort "$work/load.codes" | uniq -c | sed 's/^/[trial]   answers: /'
+    grep -v "127.0.0.1:${server_ports[0]}/" "$work/nginx/error.log" | head -20
+    fail "$failed reports were not answered by the other process"
+  fi
 fi
 echo "[trial] passed"
