@@ -169,12 +169,13 @@ void SceneRenderer::AllocateShadowMap() {
 }
 
 void SceneRenderer::AllocateScratch(int w, int h) {
-    if (scratchFbo_ && w <= scratchWidth_ && h <= scratchHeight_) return;
-    // Whole tiles of 64 texels, and never smaller than before, so that a caster moving about does not
-    // reallocate it every frame.
-    auto round = [](int v) { return (v + 63) / 64 * 64; };
-    scratchWidth_ = std::max(scratchWidth_, round(w));
-    scratchHeight_ = std::max(scratchHeight_, round(h));
+    // Whole tiles of 64 texels; kept while it is large enough and not much larger than needed (its size is
+    // what each pass pays for), so that a caster moving about does not reallocate it every frame.
+    auto round = [](int v) { return std::max(64, (v + 63) / 64 * 64); };
+    const long long needed = 1LL * round(w) * round(h), held = 1LL * scratchWidth_ * scratchHeight_;
+    if (scratchFbo_ && w <= scratchWidth_ && h <= scratchHeight_ && needed * 4 >= held) return;
+    scratchWidth_ = round(w);
+    scratchHeight_ = round(h);
     if (!scratchFbo_) {
         glGenFramebuffers(1, &scratchFbo_);
         glGenRenderbuffers(1, &scratchDepth_);
@@ -251,30 +252,59 @@ void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
             stats_.shadowRedrawn += g.count;
         }
     };
-    if (redrawWholeMap_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, shadowAllocated_, shadowAllocated_);
+    // The rectangles go into a depth target of their own, side by side in rows, and are copied into the
+    // map from there. A software rasteriser's cost for a pass grows with the size of its target however
+    // little is drawn, so a few small parts of a large map cost far less this way. Each rectangle's viewport
+    // puts its corner on its place by whole texels, so every texel comes out as it would in the map itself.
+    int width = 0, height = 0;
+    if (!redrawWholeMap_) {
+        scratchPlaces_.clear();
+        int x = 0, y = 0, row = 0;
+        for (const ScreenRect& r : redrawRects_) {
+            const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+            if (x > 0 && x + w > shadowAllocated_) y += row, x = 0, row = 0;
+            scratchPlaces_.push_back({x, y});
+            x += w, row = std::max(row, h), width = std::max(width, x);
+        }
+        height = y + row;
+    }
+    if (!redrawWholeMap_ && height <= shadowAllocated_) {
+        AllocateScratch(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
-        drawPass(0);
-    } else {
-        // Each rectangle is drawn into a depth target of its own size and copied into the map. A software
-        // rasteriser's cost for a pass grows with the size of its target, whatever little is drawn, so a
-        // small part of a large map costs far less this way. The viewport puts the rectangle's corner at the
-        // target's origin by whole texels: every texel comes out as it would in the map itself.
-        int w = 0, h = 0;
-        for (const ScreenRect& r : redrawRects_) w = std::max(w, r.x1 - r.x0), h = std::max(h, r.y1 - r.y0);
-        AllocateScratch(w, h);
+        glEnable(GL_SCISSOR_TEST);
         for (size_t p = 0; p < redrawRects_.size(); ++p) {
             const ScreenRect& r = redrawRects_[p];
-            glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
-            glViewport(-r.x0, -r.y0, shadowAllocated_, shadowAllocated_);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            const auto [x, y] = scratchPlaces_[p];
+            glScissor(x, y, r.x1 - r.x0, r.y1 - r.y0);
+            glViewport(x - r.x0, y - r.y0, shadowAllocated_, shadowAllocated_);
             drawPass(static_cast<int>(p));
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-            glBlitFramebuffer(0, 0, r.x1 - r.x0, r.y1 - r.y0, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT,
-                              GL_NEAREST);
         }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        for (size_t p = 0; p < redrawRects_.size(); ++p) {
+            const ScreenRect& r = redrawRects_[p];
+            const auto [x, y] = scratchPlaces_[p];
+            glBlitFramebuffer(x, y, x + r.x1 - r.x0, y + r.y1 - r.y0, r.x0, r.y0, r.x1, r.y1,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+    } else {
+        // The whole map, or rectangles too many and large to lie side by side: drawn in the map itself.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowAllocated_, shadowAllocated_);
+        const int passes = redrawWholeMap_ ? 1 : static_cast<int>(redrawRects_.size());
+        for (int p = 0; p < passes; ++p) {
+            if (!redrawWholeMap_) {
+                // Clearing and drawing inside the rectangle gives the same texels as drawing the whole map.
+                const ScreenRect& r = redrawRects_[p];
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            }
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawPass(p);
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

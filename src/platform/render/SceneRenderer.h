@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -105,6 +106,7 @@ private:
     int shadowAllocated_ = 0;
     unsigned scratchFbo_ = 0, scratchDepth_ = 0;
     int scratchWidth_ = 0, scratchHeight_ = 0;
+    std::vector<std::pair<int, int>> scratchPlaces_;  // each rectangle's corner in the scratch target
     unsigned skyVao_ = 0, skyVbo_ = 0;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
