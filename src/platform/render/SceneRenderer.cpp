@@ -60,6 +60,8 @@ SceneRenderer::~SceneRenderer() {
     if (!SDL_GL_GetCurrentContext()) return;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (scratchFbo_) glDeleteFramebuffers(1, &scratchFbo_);
+    if (scratchDepth_) glDeleteRenderbuffers(1, &scratchDepth_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -166,6 +168,28 @@ void SceneRenderer::AllocateShadowMap() {
     shadowAllocated_ = size;
 }
 
+void SceneRenderer::AllocateScratch(int w, int h) {
+    // Whole tiles of 64 texels; kept while it is large enough and not much larger than needed (its size is
+    // what each pass pays for), so that a caster moving about does not reallocate it every frame.
+    auto round = [](int v) { return std::max(64, (v + 63) / 64 * 64); };
+    const long long needed = 1LL * round(w) * round(h), held = 1LL * scratchWidth_ * scratchHeight_;
+    if (scratchFbo_ && w <= scratchWidth_ && h <= scratchHeight_ && needed * 4 >= held) return;
+    scratchWidth_ = round(w);
+    scratchHeight_ = round(h);
+    if (!scratchFbo_) {
+        glGenFramebuffers(1, &scratchFbo_);
+        glGenRenderbuffers(1, &scratchDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, scratchDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, scratchWidth_, scratchHeight_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scratchDepth_);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
 Matrix4x4 SceneRenderer::LightViewProjection(const Camera& cam, const Light& light) {
     // The shadow map covers a box around the part of the view nearest the camera.
     const Transform& ct = cam.transform();
@@ -212,32 +236,76 @@ void SceneRenderer::DrawGroup(const Group& g) {
 
 void SceneRenderer::RenderShadows(const Matrix4x4& lightViewProj) {
     if (!redrawWholeMap_ && redrawRects_.empty()) return;  // the map holds this frame's casters already
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowAllocated_, shadowAllocated_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
     depth_.Use();
     SetMat(depth_.Uniform("uLightViewProj"), lightViewProj);
-    const int passes = redrawWholeMap_ ? 1 : static_cast<int>(redrawRects_.size());
-    for (int p = 0; p < passes; ++p) {
-        if (!redrawWholeMap_) {
-            // Clearing and drawing inside the rectangle gives the same texels as drawing the whole map.
-            const ScreenRect& r = redrawRects_[p];
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        }
-        glClear(GL_DEPTH_BUFFER_BIT);
+    auto drawPass = [&](int p) {
         for (const Group& g : shadowGroups_) {
             if (g.pass != p) continue;
             DrawGroup(g);
             stats_.shadowRedrawn += g.count;
         }
+    };
+    // The rectangles go into a depth target of their own, side by side in rows, and are copied into the
+    // map from there. A software rasteriser's cost for a pass grows with the size of its target however
+    // little is drawn, so a few small parts of a large map cost far less this way. Each rectangle's viewport
+    // puts its corner on its place by whole texels, so every texel comes out as it would in the map itself.
+    int width = 0, height = 0;
+    if (!redrawWholeMap_) {
+        scratchPlaces_.clear();
+        int x = 0, y = 0, row = 0;
+        for (const ScreenRect& r : redrawRects_) {
+            const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+            if (x > 0 && x + w > shadowAllocated_) y += row, x = 0, row = 0;
+            scratchPlaces_.push_back({x, y});
+            x += w, row = std::max(row, h), width = std::max(width, x);
+        }
+        height = y + row;
     }
-    glDisable(GL_SCISSOR_TEST);
+    if (!redrawWholeMap_ && height <= shadowAllocated_) {
+        AllocateScratch(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        for (size_t p = 0; p < redrawRects_.size(); ++p) {
+            const ScreenRect& r = redrawRects_[p];
+            const auto [x, y] = scratchPlaces_[p];
+            glScissor(x, y, r.x1 - r.x0, r.y1 - r.y0);
+            glViewport(x - r.x0, y - r.y0, shadowAllocated_, shadowAllocated_);
+            drawPass(static_cast<int>(p));
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        for (size_t p = 0; p < redrawRects_.size(); ++p) {
+            const ScreenRect& r = redrawRects_[p];
+            const auto [x, y] = scratchPlaces_[p];
+            glBlitFramebuffer(x, y, x + r.x1 - r.x0, y + r.y1 - r.y0, r.x0, r.y0, r.x1, r.y1,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+    } else {
+        // The whole map, or rectangles too many and large to lie side by side: drawn in the map itself.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowAllocated_, shadowAllocated_);
+        const int passes = redrawWholeMap_ ? 1 : static_cast<int>(redrawRects_.size());
+        for (int p = 0; p < passes; ++p) {
+            if (!redrawWholeMap_) {
+                // Clearing and drawing inside the rectangle gives the same texels as drawing the whole map.
+                const ScreenRect& r = redrawRects_[p];
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            }
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawPass(p);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -88,6 +89,8 @@ private:
     void AllocateShadowMap();
     Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light);
     void RenderShadows(const Matrix4x4& lightViewProj);
+    // A depth target at least `w` by `h` texels for drawing a part of the shadow map on its own.
+    void AllocateScratch(int w, int h);
     // Compares the casters the map needs now with those it holds, and lists the parts of the map to draw
     // again (the whole map when the light's box moved or the map is new).
     void PlanShadowRedraw(const std::vector<int>& needed, const Matrix4x4& lightViewProj, int size);
@@ -101,6 +104,9 @@ private:
     RenderStats stats_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowAllocated_ = 0;
+    unsigned scratchFbo_ = 0, scratchDepth_ = 0;
+    int scratchWidth_ = 0, scratchHeight_ = 0;
+    std::vector<std::pair<int, int>> scratchPlaces_;  // each rectangle's corner in the scratch target
     unsigned skyVao_ = 0, skyVbo_ = 0;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;

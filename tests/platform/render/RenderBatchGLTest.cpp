@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/app/WindowRunner.h"
@@ -29,12 +30,18 @@ struct Pixel {
     int sum() const { return r + g + b; }
 };
 
-// Reads pixels of the frame just drawn (before the swap).
+// Reads pixels of the frame just drawn (before the swap): the given points, or the whole frame.
 class Probe : public EngineSystem {
 public:
     std::vector<Vector3> points;  // screen positions
     std::vector<Pixel> read;
+    bool wholeFrame = false;
+    std::vector<uint8_t> frame;  // RGBA rows of the whole frame, when asked for
     void Render() override {
+        if (wholeFrame) {
+            frame.assign(static_cast<size_t>(Screen::width) * Screen::height * 4, 0);
+            glReadPixels(0, 0, Screen::width, Screen::height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        }
         read.clear();
         for (Vector3 p : points) {
             uint8_t px[4] = {};
@@ -264,6 +271,59 @@ TEST_P(RenderBatchGLTest, ShadowMapIsKeptWhileNothingMovesAndRedrawnWhereACaster
         EXPECT_EQ(dark(px[1], lit), s.oldDark) << s.what << " " << px[1].sum();
         EXPECT_EQ(dark(px[2], lit), s.newDark) << s.what << " " << px[2].sum();
     }
+}
+
+// Parts of the kept map drawn again (one or several rectangles, beside casters that stay) leave
+// every texel as a map drawn whole would: the frames match to the last bit.
+TEST_P(RenderBatchGLTest, MapDrawnAgainInPartsShowsWhatAWholeMapShows) {
+    AddCamera({0, 9, -10}, {0, 0, 1});
+    AddSun({55, 30, 0}).shadowDistance = 60;  // objects small in the map, so that a move redraws a part
+    AddGround();
+    auto red = Material::Create(Color::red());
+    for (int i = 0; i < 4; ++i) {  // still casters round about, some of them next to the movers
+        GameObject& go = scene().CreateGameObject("Still");
+        go.transform().SetPosition({-4.5f + 3 * i, 0.6f, 2.5f});
+        go.transform().SetEulerAngles({0, 20.0f * i, 0});
+        go.AddComponent<MeshRenderer>(Mesh::Box({1, 1.2f, 1}), red);
+    }
+    GameObject& a = scene().CreateGameObject("A");
+    a.AddComponent<MeshRenderer>(Mesh::Sphere(0.7f), Material::Create(Color::green()));
+    GameObject& b = scene().CreateGameObject("B");
+    b.AddComponent<MeshRenderer>(Mesh::Capsule(0.4f, 1.6f), Material::Create(Color::blue()));
+    probe.wholeFrame = true;
+    struct Step {
+        const char* what;
+        Vector3 a, b, bEuler;
+    };
+    const Step steps[] = {
+        {"both placed", {-2, 0.8f, 0}, {2, 1.4f, 0}, {0, 0, 0}},
+        {"one moved a little", {-1.97f, 0.8f, 0.01f}, {2, 1.4f, 0}, {0, 0, 0}},
+        {"both moved apart", {-3.3f, 1.2f, -1}, {3.1f, 1.4f, 1.3f}, {0, 0, 30}},
+        {"one turned beside a still box", {-3.3f, 1.2f, -1}, {2.4f, 1.4f, 2.4f}, {80, 10, 0}},
+        {"one moved far off", {-14.5f, 0.8f, 9}, {2.4f, 1.4f, 2.4f}, {80, 10, 0}},
+    };
+    int partial = 0;
+    for (const Step& s : steps) {
+        a.transform().SetPosition(s.a);
+        b.transform().SetPosition(s.b);
+        b.transform().SetEulerAngles(s.bEuler);
+        runner.Frame(1.0 / 60);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << s.what;
+        const int casters = stats().shadowCasters, redrawn = stats().shadowRedrawn;
+        partial += redrawn > 0 && redrawn < casters;
+        const std::vector<uint8_t> kept = probe.frame;
+        // The same scene with the map drawn whole: a frame without shadows forgets it.
+        runner.sceneRenderer().SetShadowQuality(ShadowQuality::Off);
+        runner.Frame(1.0 / 60);
+        runner.sceneRenderer().SetShadowQuality(ShadowQuality::High);
+        runner.Frame(1.0 / 60);
+        ASSERT_EQ(stats().shadowRedrawn, stats().shadowCasters) << s.what;
+        ASSERT_EQ(kept.size(), probe.frame.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differing += kept[i] != probe.frame[i];
+        EXPECT_EQ(differing, 0u) << s.what << " (" << redrawn << " of " << casters << " casters drawn again)";
+    }
+    EXPECT_GE(partial, 3);  // most steps drew only parts of the map
 }
 
 TEST_P(RenderBatchGLTest, CutOutPixelsOfAnOpaqueSurfaceStillShowWhatIsBehindIt) {
