@@ -1,10 +1,7 @@
 // The props a world file can hold, one factory per component (the prop's "type"). Every prop may carry
 // "colliders": boxes in its frame, solid or triggers, optionally tagged ("OnlyRag", "Ground"); a prop that
 // moves and collides gets a kinematic body so its colliders move with it. docs/worlds.md lists the settings.
-#include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
 
 #include "content/vehicles/ShapePart.h"
 #include "content/worlds/PropRegistry.h"
@@ -98,37 +95,11 @@ std::shared_ptr<Texture> LoadTexture(const std::string& name) {
     return Texture::FromFile(std::string(QUORVANTA_ASSETS_DIR) + "/textures/" + name);
 }
 
-// Scenery that only looks: the parts of one look within one square of ground (`cell` metres a side, by
-// each part's position) are merged into one mesh, so a forest of a hundred trees is drawn in a few calls,
-// and the renderer can still leave out the squares the camera does not see, keep the shadow map's squares
-// where nothing moved, and look up shadows only on what can lie in one. Colliders may be given as for any
-// prop.
+// Scenery that only looks: every part of one look is merged into one mesh, so a forest of a hundred trees is
+// drawn in a few calls. Colliders may be given as for any prop.
 PropRegistration scenery("Scenery", [](PropContext& ctx, const nlohmann::json& s, const std::string& f) {
-    nlohmann::json placement = s;
-    placement.erase("parts");
-    GameObject& go = Piece(ctx, placement, f);
-    const float cell = ReadFloat(s, "cell", f + ".cell", 40, ctx.errors);
-    if (!(cell > 0)) ctx.errors.Add(f + ".cell", "must be > 0");
-    auto parts = ReadShapeParts(s, "parts", f + ".parts", ctx.errors);
-    // Squares in the order their first part comes, so a file builds the same objects every time.
-    std::map<std::pair<int, int>, std::vector<ShapePart>> squares;
-    std::vector<std::pair<int, int>> order;
-    for (const ShapePart& p : parts) {
-        std::pair<int, int> key{0, 0};
-        // Clamped, so a far-off part or a tiny square keeps the conversion to a whole number defined.
-        auto square = [cell](float v) {
-            return static_cast<int>(std::clamp(std::floor(v / cell), -1e6f, 1e6f));
-        };
-        if (cell > 0) key = {square(p.position.x), square(p.position.z)};
-        auto& list = squares[key];
-        if (list.empty()) order.push_back(key);
-        list.push_back(p);
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
-        GameObject& square = GameObject::Create(go.name + "Square" + std::to_string(i), &go.transform());
-        AttachMergedParts(square, squares[order[i]], go.name + "Mesh");
-    }
-    if (order.empty()) ctx.errors.Add(f + ".parts", "nothing to draw");
+    GameObject& go = Piece(ctx, s, f);
+    if (go.transform().childCount() == 0) ctx.errors.Add(f + ".parts", "nothing to draw");
     AddColliders(go, s, f, ctx.errors);
 });
 

@@ -314,8 +314,7 @@ void SceneRenderer::PlanShadowRedraw(const std::vector<int>& needed, const Matri
 }
 
 void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj,
-                                      Vector3 lightDir, float nearW, int width, int height,
-                                      bool pruneCasters) {
+                                      Vector3 lightDir, int width, int height, bool pruneCasters) {
     // A pixel can only be in shadow where some caster lies between it and the light: in the light's clip
     // space, inside a caster's footprint (widened by the filter's reach) and deeper than the caster's
     // nearest point. Each receiving group gets the screen rectangle around those parts of its instances;
@@ -377,32 +376,6 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
     auto corner = [](const Bounds& b, int i) {
         return Vector3{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
     };
-    // The screen rectangle around the part of the light-space box `shade` (a caster's shadow) inside the
-    // world box `receiver` and in front of the camera's near plane. Every corner of that part lies on a
-    // face of one of the boxes: each face, clipped by the other box's planes and by the near plane, gives
-    // them all. A part reaching behind the camera is bounded by its corners on the near plane, not taken
-    // for the whole screen.
-    struct Cut {
-        Vector3 normal;
-        float offset;  // inside where Dot(normal, p) + offset >= 0
-    };
-    auto axisOf = [](Vector3 v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
-    const Cut nearCut{{viewProj(3, 0), viewProj(3, 1), viewProj(3, 2)}, viewProj(3, 3) - nearW};
-    auto project = [&](Vector3 w, ScreenRect& r) {
-        float cx = viewProj(0, 0) * w.x + viewProj(0, 1) * w.y + viewProj(0, 2) * w.z + viewProj(0, 3);
-        float cy = viewProj(1, 0) * w.x + viewProj(1, 1) * w.y + viewProj(1, 2) * w.z + viewProj(1, 3);
-        float cw =
-            std::max(viewProj(3, 0) * w.x + viewProj(3, 1) * w.y + viewProj(3, 2) * w.z + viewProj(3, 3),
-                     nearW * 0.5f);
-        constexpr float kFar = 1e6f;  // off the screen either way; keeps the integer conversion defined
-        float sx = std::clamp((cx / cw * 0.5f + 0.5f) * width, -kFar, kFar);
-        float sy = std::clamp((cy / cw * 0.5f + 0.5f) * height, -kFar, kFar);
-        int x = static_cast<int>(std::floor(sx)), y = static_cast<int>(std::floor(sy));
-        r.Add({x - 2, y - 2, x + 3, y + 3});
-    };
-    // A box's faces as corners in turn (corner i: bit 0 x, bit 1 y, bit 2 z at the maximum).
-    static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
-                                         {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
     // A box's twelve edges as corner pairs.
     static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                           {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
@@ -424,73 +397,30 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
         }
         return true;
     };
-    auto shadowOnScreen = [&](const Bounds& shade, const Bounds& receiver, bool receiverInFront,
-                              ScreenRect& r) {
-        if (receiverInFront) {
-            // All in front of the camera: the corners lie on the edges of one box clipped by the other.
-            Vector3 shadeWorld[8], receiverLight[8];
-            for (int i = 0; i < 8; ++i) {
-                shadeWorld[i] = lightToWorld.MultiplyPoint3x4(corner(shade, i));
-                receiverLight[i] = lightViewProj.MultiplyPoint3x4(corner(receiver, i));
-            }
-            float t0, t1;
-            for (const auto& e : kEdges) {
-                Vector3 a = shadeWorld[e[0]], b = shadeWorld[e[1]];
-                if (clip(a, b, receiver, t0, t1)) {
-                    project(a + (b - a) * t0, r);
-                    project(a + (b - a) * t1, r);
-                }
-                Vector3 ra = corner(receiver, e[0]), rb = corner(receiver, e[1]);
-                if (clip(receiverLight[e[0]], receiverLight[e[1]], shade, t0, t1)) {
-                    project(ra + (rb - ra) * t0, r);
-                    project(ra + (rb - ra) * t1, r);
-                }
-            }
-            return;
-        }
-        Cut receiverCuts[7], shadeCuts[7];
-        for (int k = 0; k < 3; ++k) {
-            Vector3 axis{k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f};
-            receiverCuts[2 * k] = {axis, -axisOf(receiver.min, k)};
-            receiverCuts[2 * k + 1] = {axis * -1.0f, axisOf(receiver.max, k)};
-            // The light's matrix is affine: its row k gives the light-space coordinate k of a point.
-            Vector3 row{lightViewProj(k, 0), lightViewProj(k, 1), lightViewProj(k, 2)};
-            float c = lightViewProj(k, 3);
-            shadeCuts[2 * k] = {row, c - axisOf(shade.min, k)};
-            shadeCuts[2 * k + 1] = {row * -1.0f, axisOf(shade.max, k) - c};
-        }
-        receiverCuts[6] = shadeCuts[6] = nearCut;
-        Vector3 receiverCorners[8], shadeCorners[8];
+    // The screen rectangle around where the light-space box `shade` (a caster's shadow) meets the world
+    // box `receiver`: the corners of their intersection lie on the edges of one clipped by the other.
+    auto shadowOnScreen = [&](const Bounds& shade, const Bounds& receiver, ScreenRect& r) {
+        Vector3 shadeWorld[8], receiverLight[8];
         for (int i = 0; i < 8; ++i) {
-            receiverCorners[i] = corner(receiver, i);
-            shadeCorners[i] = lightToWorld.MultiplyPoint3x4(corner(shade, i));
+            shadeWorld[i] = lightToWorld.MultiplyPoint3x4(corner(shade, i));
+            receiverLight[i] = lightViewProj.MultiplyPoint3x4(corner(receiver, i));
         }
-        // Each box's faces, clipped by the other box (and the near plane).
-        for (auto [corners, cuts] : {std::pair{receiverCorners, shadeCuts}, {shadeCorners, receiverCuts}}) {
-            for (const auto& face : kFaces) {
-                Vector3 poly[16], next[16];
-                int n = 4;
-                for (int i = 0; i < 4; ++i) poly[i] = corners[face[i]];
-                for (int c = 0; c < 7 && n > 0; ++c) {
-                    const Cut& cut = cuts[c];
-                    int m = 0;
-                    for (int i = 0; i < n; ++i) {
-                        Vector3 a = poly[i], b = poly[(i + 1) % n];
-                        float da = Vector3::Dot(cut.normal, a) + cut.offset;
-                        float db = Vector3::Dot(cut.normal, b) + cut.offset;
-                        if (da >= 0) next[m++] = a;
-                        if ((da >= 0) != (db >= 0)) next[m++] = a + (b - a) * (da / (da - db));
-                    }
-                    n = m;
-                    std::copy(next, next + n, poly);
-                }
-                for (int i = 0; i < n; ++i) project(poly[i], r);
-            }
+        float t0, t1;
+        for (const auto& e : kEdges) {
+            Vector3 a = shadeWorld[e[0]], b = shadeWorld[e[1]];
+            if (clip(a, b, receiver, t0, t1) &&
+                (!toScreen(a + (b - a) * t0, r) || !toScreen(a + (b - a) * t1, r)))
+                return;
+            Vector3 ra = corner(receiver, e[0]), rb = corner(receiver, e[1]);
+            if (clip(receiverLight[e[0]], receiverLight[e[1]], shade, t0, t1) &&
+                (!toScreen(ra + (rb - ra) * t0, r) || !toScreen(ra + (rb - ra) * t1, r)))
+                return;
         }
     };
     // A caster whose box lies wholly past an axis plane from the receiver's box, on the side away from the
     // light and further than the filter reaches, cannot shadow it: the way from any receiving point towards
     // the light only moves further from that plane (a ground box under the course shadows none of it).
+    auto axisOf = [](Vector3 v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
     const float worldReach =
         reach / std::max(Vector3{lightViewProj(0, 0), lightViewProj(0, 1), lightViewProj(0, 2)}.magnitude(),
                          1e-9f) +
@@ -508,11 +438,7 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
         ScreenRect onScreen, shadow;
         for (int k = g.source; k < g.source + g.count; ++k) {
             int ri = visible_[k];
-            bool inFront = true;
-            for (int i = 0; i < 8; ++i) {
-                inFront &= toScreen(corner(bounds_[ri], i), onScreen) &&
-                           Vector3::Dot(nearCut.normal, corner(bounds_[ri], i)) + nearCut.offset >= 0;
-            }
+            for (int i = 0; i < 8; ++i) toScreen(corner(bounds_[ri], i), onScreen);
             // Only the part inside the map can be shadowed.
             Bounds r = Bounds::Transformed(lightViewProj, bounds_[ri]);
             r.min = {std::max(r.min.x, -1.0f), std::max(r.min.y, -1.0f), r.min.z};
@@ -534,7 +460,7 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
                     {std::min(r.max.x, cb.max.x + reach), std::min(r.max.y, cb.max.y + reach), r.max.z}};
                 if (hit.min.x >= hit.max.x || hit.min.y >= hit.max.y || hit.min.z >= hit.max.z) continue;
                 casterNeeded_[c] = 1;
-                shadowOnScreen(hit, bounds_[ri], inFront, shadow);
+                shadowOnScreen(hit, bounds_[ri], shadow);
             }
         }
         onScreen = clampToScreen(onScreen);
@@ -650,8 +576,7 @@ void SceneRenderer::Render(int width, int height) {
     casterNeeded_.assign(casters.size(), 1);
     bool blendedReceivers = false;
     for (int i : blended) blendedReceivers |= items[i].receiveShadows && !items[i].material->unlit;
-    if (shadows)
-        PlanShadowLookups(viewProj, lightViewProj, ld, cam->nearClipPlane, width, height, !blendedReceivers);
+    if (shadows) PlanShadowLookups(viewProj, lightViewProj, ld, width, height, !blendedReceivers);
 
     // The shadow map: the casters some lookup can see, by mesh; only those over a part drawn again.
     shadowGroups_.clear();

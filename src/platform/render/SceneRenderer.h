@@ -83,7 +83,7 @@ private:
         }
     };
     void PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, Vector3 lightDir,
-                           float nearW, int width, int height, bool pruneCasters);
+                           int width, int height, bool pruneCasters);
     void ApplyTier(ShadowQuality q);
     void AllocateShadowMap();
     Matrix4x4 LightViewProjection(const Camera& cam, const class Light& light);

@@ -1,6 +1,5 @@
-// Where the renderer looks shadows up, on both contexts: a ground box reaching behind the camera looks
-// them up only around the shadow that falls on it (and still shows it), and a caster lying wholly below
-// what is in view stays out of the shadow map.
+// Which casters the shadow map holds, on both contexts: a caster lying wholly below what is in view, on
+// the side away from the light, shadows none of it and stays out of the map.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -93,22 +92,6 @@ protected:
     WindowRunner runner;
     BrightnessProbe probe;
 };
-
-TEST_P(ShadowPlanGLTest, GroundReachingBehindTheCameraLooksShadowsUpOnlyAroundTheShadow) {
-    // Low over the ground, which runs on far behind the camera; a post behind the camera throws its
-    // shadow forwards into the view, and the ground under the shadow reaches back behind the camera.
-    Camera& cam = AddCamera({0, 1, -2}, {0, 0, 4});
-    AddSun({45, 0, 0});  // down and towards +Z
-    AddGroundBox().castShadows = false;
-    GameObject& post = scene().CreateGameObject("Post");
-    post.transform().SetPosition({0, 2.5f, -4});
-    post.AddComponent<MeshRenderer>(Mesh::Box({1, 3, 1}), Material::Create(Color::red()));
-    const auto& px = Draw(cam, {{0, 0, 0}, {1, 0, 0}});
-    ASSERT_EQ(px.size(), 2u);
-    EXPECT_LT(px[0] + 60, px[1]) << "shadow " << px[0] << " lit " << px[1];
-    EXPECT_EQ(stats().shadowCasters, 1);
-    EXPECT_EQ(stats().partlyShadowed, 1);  // the ground: lit without the lookup away from the shadow
-}
 
 TEST_P(ShadowPlanGLTest, CasterWhollyBelowWhatIsInViewStaysOutOfTheShadowMap) {
     Camera& cam = AddCamera({0, 6, -8}, {0, 0, 0});
