@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
                     headless[i].bestMs);
         if (ok)
             std::printf(
-                " | drawn 1280x720: mean %6.2f ms, best %6.2f ms  (%d draws, %d in view, %d triangles, "
-                "%d shadow casters)",
-                drawn[i].meanMs, drawn[i].bestMs, stats[i].drawCalls, stats[i].instances, stats[i].triangles,
-                stats[i].shadowCasters);
+                " | drawn 1280x720: mean %6.2f ms, best %6.2f ms, CPU %6.2f ms  (%d draws, %d in view, %d "
+                "triangles, %d shadow casters, %d partly shadowed)",
+                drawn[i].meanMs, drawn[i].bestMs, cpu[i], stats[i].drawCalls, stats[i].instances,
+                stats[i].triangles, stats[i].shadowCasters, stats[i].partlyShadowed);
         std::printf("\n");
     }
     if (ok) {

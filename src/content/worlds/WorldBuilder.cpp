@@ -57,6 +57,9 @@ GameObject& WorldBuilder::BuildPiece(Scene& scene, const PieceDefinition& piece,
     GameObject& go = GameObject::Create(piece.name, parent);
     if (!piece.tag.empty()) go.tag = piece.tag;
     AttachMergedParts(go, {piece.look}, piece.name + "Mesh");
+    for (int i = 0; !piece.castShadows && i < go.transform().childCount(); ++i)
+        if (auto* drawn = go.transform().GetChild(i).gameObject().GetComponent<MeshRenderer>())
+            drawn->castShadows = false;
     if (piece.solid) {
         if (piece.look.shape == "box") {
             GameObject& col = GameObject::Create(piece.name + "Collider", &go.transform());

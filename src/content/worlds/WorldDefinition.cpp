@@ -91,6 +91,7 @@ WorldDefinition ReadWorldDefinition(const nlohmann::json& doc, const std::string
                 p.look = ReadShapePart(list[i], f, errors);
                 p.name = ReadString(list[i], "name", f + ".name", "Piece" + std::to_string(i), errors);
                 p.solid = ReadBool(list[i], "solid", f + ".solid", true, errors);
+                p.castShadows = ReadBool(list[i], "castShadows", f + ".castShadows", true, errors);
                 p.tag = ReadString(list[i], "tag", f + ".tag", "", errors);
                 w.pieces.push_back(std::move(p));
             }

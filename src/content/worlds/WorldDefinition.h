@@ -17,6 +17,9 @@ struct PieceDefinition {
     std::string name;
     ShapePart look;
     bool solid = true;
+    // False for a ground or terrain piece that everything stands on: it throws no shadow onto anything
+    // above it, so it stays out of the shadow map (and shadows on it are looked up only where one falls).
+    bool castShadows = true;
     std::string tag;  // optional tag of the object
 };
 

@@ -485,6 +485,22 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
                 return;
         }
     };
+    // A caster whose box lies wholly past an axis plane from the receiver's box, on the side away from the
+    // light and further than the filter reaches, cannot shadow it: the way from any receiving point towards
+    // the light only moves further from that plane (a ground box under the course shadows none of it).
+    auto axisOf = [](Vector3 v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
+    const float worldReach =
+        reach / std::max(Vector3{lightViewProj(0, 0), lightViewProj(0, 1), lightViewProj(0, 2)}.magnitude(),
+                         1e-9f) +
+        1e-3f;
+    auto beyond = [&](const Bounds& caster, const Bounds& receiver) {
+        for (int k = 0; k < 3; ++k) {
+            const float d = axisOf(lightDir, k);
+            if (d < 0 && axisOf(receiver.min, k) >= axisOf(caster.max, k) + worldReach) return true;
+            if (d > 0 && axisOf(receiver.max, k) <= axisOf(caster.min, k) - worldReach) return true;
+        }
+        return false;
+    };
     for (Group& g : opaqueGroups_) {
         if (g.shadowPass != ShadowPass::Whole) continue;
         ScreenRect onScreen, shadow;
@@ -505,6 +521,7 @@ void SceneRenderer::PlanShadowLookups(const Matrix4x4& viewProj, const Matrix4x4
                         lit = Vector3::Dot(plane.normal, corner(bounds_[ri], i) - plane.point) >= -1e-3f;
                     if (lit) continue;
                 }
+                if (beyond(bounds_[casters_[c]], bounds_[ri])) continue;
                 Bounds hit{
                     {std::max(r.min.x, cb.min.x - reach), std::max(r.min.y, cb.min.y - reach),
                      std::max(r.min.z, cb.min.z)},
