@@ -129,8 +129,8 @@ measure() {
   echo "$rps $p99 $total ${non:-0} ${errors:-0}"
 }
 
-status=0
-verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo "MISSED"; status=1; fi; }
+# A verdict runs in a command substitution, so a miss is noted in a file the end of the script reads.
+verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo "MISSED"; echo "$1" >>"$work/missed"; fi; }
 
 printf '[bench] wrk -t4 -d%ss on 127.0.0.1, %s cores; quorvanta-server --threads %s, nginx worker_processes %s\n' \
   "$seconds" "$(nproc)" "$workers" "$workers"
@@ -181,4 +181,4 @@ read -r in_rps in_p99 in_total in_non in_err < <(measure "http://127.0.0.1:$port
 answered=$((in_total - in_non))
 counted="$(curl -s "http://127.0.0.1:$port/gamedownload/counts.json" | python3 -c 'import json,sys; print(json.load(sys.stdin).get("com.vorlint.bench", 0))')"
 echo "[bench] install reports at 256 connections: $in_rps counted/s, p99 $in_p99 ms; $answered answered 200, $counted stored, $in_non error answers (target: every answered one stored: $(verdict "$counted >= $answered && $in_non == 0"))"
-exit "$status"
+[[ ! -s "$work/missed" ]]
