@@ -351,6 +351,24 @@ TEST_P(RenderBatchGLTest, CutOutPixelsOfAnOpaqueSurfaceStillShowWhatIsBehindIt) 
     EXPECT_NEAR(px[1].sum(), px[2].sum(), 6) << "the solid half and the solid plane";
 }
 
+// A caster lying wholly below what is in view, on the side away from the light, shadows none of it and
+// stays out of the shadow map.
+TEST_P(RenderBatchGLTest, CasterWhollyBelowWhatIsInViewStaysOutOfTheShadowMap) {
+    Camera& cam = AddCamera({0, 6, -8}, {0, 0, 0});
+    AddSun({50, 30, 0});
+    // A large ground box with its top at y = 0, reaching far behind the camera, that casts but takes no
+    // shadows, under a floating box that takes its own.
+    GameObject& ground = scene().CreateGameObject("GroundBox");
+    ground.transform().SetPosition({0, -1, 0});
+    ground.AddComponent<MeshRenderer>(Mesh::Box({40, 2, 40}), Material::Create(Color::white()))
+        .receiveShadows = false;
+    GameObject& box = scene().CreateGameObject("Box");
+    box.transform().SetPosition({0, 2, 0});
+    box.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::red()));
+    Draw(cam, {});
+    EXPECT_EQ(stats().shadowCasters, 1);  // the floating box only
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderBatchGLTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ES3" : "Desktop"; });
 
