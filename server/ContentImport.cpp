@@ -27,6 +27,17 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
     return std::move(bytes).str();
 }
 
+// A found entry's bytes, or nothing (and why, in the report) when it is too large or cannot be read.
+std::optional<std::string> ReadImported(const fs::path& path, const std::string& name, ImportReport& report) {
+    if (fs::file_size(path) > kMaxImportedFileBytes) {
+        report.refused.push_back(name + ": larger than the import takes");
+        return std::nullopt;
+    }
+    auto bytes = ReadWhole(path);
+    if (!bytes) report.refused.push_back(name + ": cannot be read");
+    return bytes;
+}
+
 // The folder's entries of one kind, by the name they are served under.
 using Folder = std::map<std::string, std::string>;
 
@@ -45,14 +56,9 @@ Folder ReadDocuments(const fs::path& dir, ImportReport& report) {
             report.skipped.push_back(name);
             continue;
         }
-        if (fs::file_size(resolved.path) > kMaxImportedFileBytes) {
-            report.refused.push_back(name + ": larger than the import takes");
-            continue;
-        }
-        auto bytes = ReadWhole(resolved.path);
-        if (!bytes) {
-            report.refused.push_back(name + ": cannot be read");
-        } else if (!IsBaseDocument(*bytes)) {
+        auto bytes = ReadImported(resolved.path, name, report);
+        if (!bytes) continue;
+        if (!IsBaseDocument(*bytes)) {
             report.refused.push_back(name + ": not a JSON object");
         } else {
             found.emplace(name, std::move(*bytes));
@@ -79,16 +85,8 @@ Folder ReadFiles(const fs::path& dir, ImportReport& report) {
             report.skipped.push_back(name);
             continue;
         }
-        if (fs::file_size(resolved.path) > kMaxImportedFileBytes) {
-            report.refused.push_back(name + ": larger than the import takes");
-            continue;
-        }
-        auto bytes = ReadWhole(resolved.path);
-        if (!bytes) {
-            report.refused.push_back(name + ": cannot be read");
-            continue;
-        }
-        found.emplace(name, std::move(*bytes));
+        auto bytes = ReadImported(resolved.path, name, report);
+        if (bytes) found.emplace(name, std::move(*bytes));
     }
     return found;
 }

@@ -12,6 +12,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+source "$root/bench/deploy/deployment.sh"
 build="${1:-$root/build/normal}"
 seconds="${2:-12}"
 storage="${3:-postgresql}"
@@ -27,18 +28,7 @@ cleanup() {
   rm -f "$log" "$out"
 }
 trap cleanup EXIT
-"$root/server/deploy/run-local.sh" --servers 2 --storage "$storage" --port 0 --build "$build" >"$log" 2>&1 &
-run=$!
-line=""
-for _ in $(seq 1 600); do
-  line="$(grep '^\[deploy\] nginx on' "$log" || true)"
-  [[ -n "$line" ]] && break
-  kill -0 "$run" 2>/dev/null || break
-  sleep 0.1
-done
-[[ -n "$line" ]] || { echo "[kill] the deployment did not start:"; cat "$log"; exit 1; }
-port="$(sed 's/.*127\.0\.0\.1:\([0-9]*\) .*/\1/' <<<"$line")"
-work="$(sed -n 's/.* in \(\/[^ ]*\).*/\1/p' <<<"$line")"
+start_deployment --servers 2 --storage "$storage" --port 0 --build "$build"
 killed_port="$(sed 's/.*(ports \([0-9]*\) .*/\1/' <<<"$line")"
 url="http://127.0.0.1:$port"
 stored() { curl -sf "$url/gamedownload/counts.json" | sed -n "s/.*\"$game\":\([0-9]*\).*/\1/p" | grep . || echo 0; }

@@ -20,6 +20,7 @@
 #        K = a sixth of the cores, at least 1)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/deploy/deployment.sh"
 build="${1:-$root/build/normal}"
 seconds="${2:-5}"
 cores="$(nproc)"
@@ -146,19 +147,8 @@ for storage in sqlite postgresql; do
     log="$(mktemp)"
     sets="$server1"
     ((servers == 2)) && sets="$server1/$server2"
-    "$root/server/deploy/run-local.sh" --servers "$servers" --storage "$storage" --port 0 --build "$build" \
-      --threads "$k" --cpus "$sets" --other-cpus "$other" --nginx-workers "$nginx_workers" >"$log" 2>&1 &
-    run=$!
-    line=""
-    for _ in $(seq 1 600); do
-      line="$(grep '^\[deploy\] nginx on' "$log" || true)"
-      [[ -n "$line" ]] && break
-      kill -0 "$run" 2>/dev/null || break
-      sleep 0.1
-    done
-    [[ -n "$line" ]] || { echo "[bench] the deployment did not start:"; cat "$log"; exit 1; }
-    port="$(sed 's/.*127\.0\.0\.1:\([0-9]*\) .*/\1/' <<<"$line")"
-    work="$(sed -n 's/.* in \(\/[^ ]*\).*/\1/p' <<<"$line")"
+    start_deployment --servers "$servers" --storage "$storage" --port 0 --build "$build" \
+      --threads "$k" --cpus "$sets" --other-cpus "$other" --nginx-workers "$nginx_workers"
     for target in installs document; do
       case "$target" in
         installs) url="http://127.0.0.1:$port/gamedownload/installcount.php?gamesid=$game" ;;
