@@ -36,6 +36,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "support/FrameTiming.h"
 
 namespace {
 using namespace qv;
@@ -226,12 +227,7 @@ int main(int argc, char** argv) {
     Result headless = RunHeadless(10, frames);
 
     WindowRunner window;
-    WindowRunner::Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.resizable = false;
+    WindowRunner::Options o = qv::bench::BenchWindowOptions();
     o.glES = es;
     std::string error;
     if (!window.Open(o, &error)) {

@@ -89,6 +89,17 @@ std::runtime_error Error(PGconn* c, const std::string& what, PGresult* r = nullp
     return std::runtime_error(what + ": " + message);
 }
 
+// A statement's result, or the error it raised (the result freed).
+Result Checked(PGconn* c, const char* what, PGresult* r) {
+    auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        auto error = Error(c, what, r);
+        PQclear(r);
+        throw error;
+    }
+    return Result(r);
+}
+
 // Runs one statement with its parameters bound as text; throws on any failure.
 Result Run(PGconn* c, const char* what, const char* sql, const std::vector<std::string>& params = {}) {
     std::vector<const char*> values;
@@ -102,13 +113,7 @@ Result Run(PGconn* c, const char* what, const char* sql, const std::vector<std::
     PGresult* r = params.empty() ? PQexec(c, sql)
                                  : PQexecParams(c, sql, static_cast<int>(values.size()), nullptr,
                                                 values.data(), nullptr, nullptr, 0);
-    auto status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        auto error = Error(c, what, r);
-        PQclear(r);
-        throw error;
-    }
-    return Result(r);
+    return Checked(c, what, r);
 }
 
 // Runs one statement whose parameter `bytesAt` is bytes (bytea, sent as they are), the others text.
@@ -125,13 +130,7 @@ Result RunWithBytes(PGconn* c, const char* what, const char* sql, const std::vec
     }
     PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(),
                                lengths.data(), formats.data(), 0);
-    auto status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        auto error = Error(c, what, r);
-        PQclear(r);
-        throw error;
-    }
-    return Result(r);
+    return Checked(c, what, r);
 }
 
 // BEGIN … COMMIT, rolled back when the scope is left without a commit.

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/Files.h"
+#include "support/LeaderboardRows.h"
 #include "support/TestApp.h"
 
 namespace qv::test {
@@ -30,13 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> Lines(const fs::path& p) {
     std::vector<std::string> lines;
@@ -126,25 +121,6 @@ int Served(const std::vector<std::string>& log, const std::string& what) {
     return n;
 }
 
-// The leaderboard rows of a scene dump ("1 Ann 860"), best first.
-void CollectRows(const json& node, std::vector<std::string>& rows) {
-    if (node.is_object()) {
-        const std::string name = node.value("name", "");
-        if (name.size() > 5 && name.rfind("Score", 0) == 0 &&
-            std::isdigit(static_cast<unsigned char>(name[5])) && node.contains("children")) {
-            std::string row;
-            for (const auto& cell : node["children"])
-                row += (row.empty() ? "" : " ") + cell.value("text", std::string());
-            rows.push_back(row);
-            return;
-        }
-        for (const auto& [key, value] : node.items())
-            if (value.is_structured()) CollectRows(value, rows);
-    } else if (node.is_array()) {
-        for (const auto& child : node) CollectRows(child, rows);
-    }
-}
-
 class DeployGamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -187,7 +163,7 @@ protected:
     }
     std::vector<std::string> Leaderboard(const fs::path& dataDir) const {
         std::vector<std::string> rows;
-        CollectRows(json::parse(ReadFile(dataDir / "leaderboard.json"), nullptr, false), rows);
+        CollectLeaderboardRows(json::parse(ReadFile(dataDir / "leaderboard.json"), nullptr, false), rows);
         return rows;
     }
     long long StoredInstalls() const {

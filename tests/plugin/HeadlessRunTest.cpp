@@ -11,6 +11,7 @@
 
 #include "ServerProcess.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 #include "support/TestApp.h"
 
 namespace qv::test {
@@ -22,13 +23,6 @@ std::string RunGame(const std::string& args, const std::filesystem::path& workin
     std::string command = std::string(QUORVANTA_GAME_BINARY) + " " + args;
     if (!workingDir.empty()) command = "cd '" + workingDir.string() + "' && " + command;
     return RunChild(command).out;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(HeadlessRun, OfflineTheStartSceneEndsInTheMenu) {

@@ -13,6 +13,8 @@
 
 #include "ServerProcess.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
+#include "support/LeaderboardRows.h"
 #include "support/TestApp.h"
 
 namespace qv::test {
@@ -20,32 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The leaderboard rows of a scene dump ("1 Ann 860"), best first.
-void CollectRows(const json& node, std::vector<std::string>& rows) {
-    if (node.is_object()) {
-        const std::string name = node.value("name", "");
-        if (name.size() > 5 && name.rfind("Score", 0) == 0 &&
-            std::isdigit(static_cast<unsigned char>(name[5])) && node.contains("children")) {
-            std::string row;
-            for (const auto& cell : node["children"])
-                row += (row.empty() ? "" : " ") + cell.value("text", std::string());
-            rows.push_back(row);
-            return;
-        }
-        for (const auto& [key, value] : node.items())
-            if (value.is_structured()) CollectRows(value, rows);
-    } else if (node.is_array()) {
-        for (const auto& child : node) CollectRows(child, rows);
-    }
-}
 
 class TwoGamesTest : public ::testing::Test {
 protected:
@@ -81,7 +57,7 @@ protected:
     std::vector<std::string> Leaderboard(const fs::path& dataDir) {
         std::vector<std::string> rows;
         json dump = json::parse(ReadFile(dataDir / "leaderboard.json"), nullptr, false);
-        CollectRows(dump, rows);
+        CollectLeaderboardRows(dump, rows);
         return rows;
     }
     static std::string Summary(const std::string& out) {

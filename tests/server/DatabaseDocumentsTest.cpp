@@ -18,21 +18,18 @@
 #include "StorageUnderTest.h"
 #include "TempFolder.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
+#include "support/Loopback.h"
 
 namespace fs = std::filesystem;
+using qv::test::ConnectLoopback;
+using qv::test::ReadFile;
 
 namespace {
 
 const fs::path kSample = QUORVANTA_SERVER_SAMPLE_DIR;
 const std::string kDocument = "/config/com.vorlint.quorvanta.json";
 const std::string kVideo = "/files/video/quorvanta_promo.mp4";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -41,13 +38,9 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // The status of a request sent exactly as given (the client library would tidy some of these paths).
 int RawStatus(int port, const std::string& target) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int fd = ConnectLoopback(port);
     std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    if (fd >= 0) {
         const std::string request =
             "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -59,7 +52,7 @@ int RawStatus(int port, const std::string& target) {
             answer.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    close(fd);
+    if (fd >= 0) close(fd);
     return answer.size() >= 12 ? std::atoi(answer.substr(9, 3).c_str()) : 0;
 }
 

@@ -21,9 +21,13 @@
 
 #include "ServerProcess.h"
 #include "TempFolder.h"
+#include "support/Files.h"
+#include "support/Loopback.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using qv::test::ConnectLoopback;
+using qv::test::ReadFile;
 
 namespace {
 
@@ -31,22 +35,11 @@ const fs::path kSample = QUORVANTA_SERVER_SAMPLE_DIR;
 const std::string kGame = "com.vorlint.quorvanta";
 const std::string kDefaultBase = "http://127.0.0.1:8642";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Sends the request bytes exactly as given (no client-side normalisation) and returns the whole answer.
 std::string RawExchange(int port, const std::string& request) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int fd = ConnectLoopback(port);
     std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    if (fd >= 0) {
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -58,7 +51,7 @@ std::string RawExchange(int port, const std::string& request) {
             answer.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    close(fd);
+    if (fd >= 0) close(fd);
     return answer;
 }
 
@@ -224,12 +217,8 @@ TEST_F(ServerEndpoints, IdleConnectionsHoldNoWorkerAndAreClosedAfterTheKeepAlive
     std::vector<int> fds;
     const std::string request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (int i = 0; i < kIdle; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        int fd = ConnectLoopback(server->Port());
+        ASSERT_GE(fd, 0);
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         fds.push_back(fd);
     }
@@ -541,12 +530,8 @@ TEST_F(ServerEndpoints, AccessLogHasOneLinePerRequest) {
 }
 
 TEST_F(ServerEndpoints, AClientThatHalfClosesAfterItsRequestIsAnsweredAndCountedOnce) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int fd = ConnectLoopback(server->Port());
+    ASSERT_GE(fd, 0);
     std::string request = "GET /gamedownload/installcount.php?gamesid=" + kGame +
                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -574,12 +559,8 @@ TEST_F(ServerEndpoints, SlowSendersAreCutOffAndCannotStarveTheWorkers) {
     constexpr int kSlow = 8;
     std::vector<int> fds;
     for (int i = 0; i < kSlow; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        int fd = ConnectLoopback(server->Port());
+        ASSERT_GE(fd, 0);
         std::string line = "GET /health HTTP/1.1\r\n";
         send(fd, line.data(), line.size(), MSG_NOSIGNAL);
         fds.push_back(fd);
