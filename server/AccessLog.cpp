@@ -1,9 +1,9 @@
 #include "server/AccessLog.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -39,7 +39,21 @@ void FormatUtc(std::int64_t seconds, char (&out)[48]) {
 
 }  // namespace
 
-AccessLog::AccessLog(const std::string& path) {
+namespace {
+std::atomic<std::uint64_t> nextLogId{1};
+// A thread writes at once when its last write is older than this.
+constexpr std::int64_t kGatherNs = 1'000'000;
+constexpr std::size_t kMaxGathered = 64 * 1024;
+constexpr auto kSweepEvery = std::chrono::milliseconds(10);
+
+std::int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+AccessLog::AccessLog(const std::string& path) : id_(nextLogId.fetch_add(1)) {
     if (path.empty() || path == "-") {
         fd_ = STDERR_FILENO;
     } else {
@@ -47,13 +61,56 @@ AccessLog::AccessLog(const std::string& path) {
         if (fd_ < 0) throw std::runtime_error("cannot open the access log " + path);
         owned_ = true;
     }
-    // Appends to a regular file are whole lines each; anything else (a pipe, a terminal) takes turns.
-    struct stat info {};
-    serialize_ = ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
+    sweeper_ = std::thread([this] { Sweep(); });
 }
 
 AccessLog::~AccessLog() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    stopped_.notify_one();
+    sweeper_.join();  // the sweep writes every thread's lines before it ends
     if (owned_) ::close(fd_);
+}
+
+AccessLog::Gathered& AccessLog::Mine() {
+    // Each thread finds its lines of each log once. A log's id is never reused, so the entry of a log that
+    // has gone is never matched again.
+    thread_local std::vector<std::pair<std::uint64_t, Gathered*>> mine;
+    for (const auto& [log, gathered] : mine)
+        if (log == id_) return *gathered;
+    std::lock_guard lock(mutex_);
+    threads_.push_back(std::make_unique<Gathered>());
+    mine.emplace_back(id_, threads_.back().get());
+    return *threads_.back();
+}
+
+void AccessLog::WriteOut(Gathered& g, std::int64_t now) {
+    const char* p = g.lines.data();
+    std::size_t left = g.lines.size();
+    while (left > 0) {
+        auto n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    g.lines.clear();
+    g.wroteAt = now;
+}
+
+void AccessLog::Sweep() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        bool stopping = stopped_.wait_for(lock, kSweepEvery, [this] { return stop_; });
+        // A thread adds itself under the same lock, so the list does not change meanwhile.
+        for (auto& g : threads_) {
+            std::lock_guard held(g->mutex);
+            if (!g->lines.empty()) WriteOut(*g, SteadyNs());
+        }
+        if (stopping) return;
+    }
 }
 
 std::string AccessLog::Timestamp(std::int64_t secondsSinceEpoch) {
@@ -96,18 +153,11 @@ void AccessLog::Write(std::string_view remote, std::string_view method, std::str
     char ms[32];
     std::snprintf(ms, sizeof ms, " %.2fms\n", milliseconds);
     line += ms;
-    // One write per line, straight to the file: a killed server still leaves every line it wrote.
-    std::unique_lock lock(mutex_, std::defer_lock);
-    if (serialize_) lock.lock();
-    const char* p = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        auto n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    Gathered& mine = Mine();
+    std::lock_guard lock(mine.mutex);
+    mine.lines += line;
+    auto at = SteadyNs();
+    if (at - mine.wroteAt >= kGatherNs || mine.lines.size() >= kMaxGathered) WriteOut(mine, at);
 }
 
 }  // namespace quorvanta::server

@@ -6,7 +6,7 @@
 namespace quorvanta::server {
 
 InstallCountGroup::InstallCountGroup(storage::InstallCounts& store)
-    : store_(store), thread_([this] { Run(); }) {}
+    : store_(store), answerer_([this] { Answer(); }), committer_([this] { Commit(); }) {}
 
 InstallCountGroup::~InstallCountGroup() {
     {
@@ -14,7 +14,8 @@ InstallCountGroup::~InstallCountGroup() {
         stop_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    committer_.join();
+    answerer_.join();
 }
 
 void InstallCountGroup::Submit(std::string gamesid, Done done) {
@@ -30,32 +31,45 @@ std::uint64_t InstallCountGroup::Groups() const {
     return groups_;
 }
 
-void InstallCountGroup::Run() {
+void InstallCountGroup::Commit() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;  // stopping with nothing left
-        std::vector<Report> group;
-        group.swap(waiting_);
+        if (waiting_.empty()) break;  // stopping with nothing left
+        Committed done;
+        done.group.swap(waiting_);
         lock.unlock();
 
         std::vector<std::string> ids;
-        ids.reserve(group.size());
-        for (const auto& report : group) ids.push_back(report.gamesid);
-        std::vector<std::int64_t> counts;
+        ids.reserve(done.group.size());
+        for (const auto& report : done.group) ids.push_back(report.gamesid);
         try {
-            counts = store_.IncrementBatch(ids);
+            done.counts = store_.IncrementBatch(ids);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quorvanta-server: install count failed: %s\n", e.what());
         }
-        {
-            std::lock_guard counted(mutex_);
-            ++groups_;
-        }
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            group[i].done(counts.empty() ? std::nullopt : std::optional<std::int64_t>(counts[i]));
-        }
 
+        lock.lock();
+        ++groups_;
+        committed_.push_back(std::move(done));
+        answerWake_.notify_one();
+    }
+    committerDone_ = true;
+    answerWake_.notify_one();
+}
+
+void InstallCountGroup::Answer() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        answerWake_.wait(lock, [this] { return committerDone_ || !committed_.empty(); });
+        if (committed_.empty()) return;  // the committer has ended and everything is answered
+        std::vector<Committed> ready;
+        ready.swap(committed_);
+        lock.unlock();
+        for (Committed& c : ready) {
+            for (std::size_t i = 0; i < c.group.size(); ++i)
+                c.group[i].done(c.counts.empty() ? std::nullopt : std::optional<std::int64_t>(c.counts[i]));
+        }
         lock.lock();
     }
 }

@@ -14,9 +14,11 @@
 namespace quorvanta::server {
 
 // Commits install reports in groups: reports that arrive while a commit is running wait for the next one,
-// and every report in a group is committed in one transaction. Each report's callback runs (on the
-// committing thread) only after the transaction that holds it is committed, with the game's new total, or
-// with nothing when the commit failed and nothing of the group was counted.
+// and every report in a group is committed in one transaction. Each report's callback runs only after the
+// transaction that holds it is committed, with the game's new total, or with nothing when the commit failed
+// and nothing of the group was counted. The callbacks run on a thread of their own, in the order of the
+// reports, while the next group is already being committed: a report's wait is the commit, not the
+// answering of the group before it.
 class InstallCountGroup {
 public:
     using Done = std::function<void(std::optional<std::int64_t> count)>;
@@ -37,15 +39,21 @@ private:
         std::string gamesid;
         Done done;
     };
-    void Run();
+    struct Committed {
+        std::vector<Report> group;
+        std::vector<std::int64_t> counts;  // empty when the commit failed
+    };
+    void Commit();
+    void Answer();
 
     storage::InstallCounts& store_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, answerWake_;
     std::vector<Report> waiting_;
-    bool stop_ = false;
+    std::vector<Committed> committed_;
+    bool stop_ = false, committerDone_ = false;
     std::uint64_t groups_ = 0;
-    std::thread thread_;
+    std::thread answerer_, committer_;
 };
 
 }  // namespace quorvanta::server

@@ -69,6 +69,7 @@ private:
     struct Pooled {
         pg_conn* conn = nullptr;
         int shard = 0;
+        bool installsPrepared = false;  // the install count statement is prepared on this connection
     };
     Pooled Acquire() const;
     void Release(Pooled pooled) const;

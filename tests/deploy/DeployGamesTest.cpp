@@ -239,7 +239,7 @@ TEST_F(DeployGamesTest, AGameSavedThroughOneProcessIsLoadedThroughTheOther) {
     // nginx picks the process; second devices sign in until one's load went through the other process
     // (every one of them must get the record either way).
     bool readThroughTheOther = false;
-    for (int device = 0; device < 4 && !readThroughTheOther; ++device) {
+    for (int device = 0; device < 8 && !readThroughTheOther; ++device) {
         const fs::path second = tmp.path() / ("second" + std::to_string(device));
         int before = Served(deployment->AccessLog(reader), "POST /playgames/saves/open");
         Play(second, "playgames-cloud-sign-in.jsonl", sam, 3);

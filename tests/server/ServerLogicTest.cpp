@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <latch>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "TempFolder.h"
@@ -21,6 +23,7 @@
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
 #include "server/ServerTimeFormat.h"
+#include "support/Files.h"
 
 using namespace quorvanta::server;
 namespace fs = std::filesystem;
@@ -159,6 +162,44 @@ TEST(AccessLog, TimeStampsAreUtcLikeTheCLibrarys) {
         std::strftime(want, sizeof want, "%Y-%m-%dT%H:%M:%SZ", &utc);
         EXPECT_EQ(AccessLog::Timestamp(t), want) << t;
     }
+}
+
+TEST(AccessLog, LinesOfManyThreadsAreAllWrittenWholeAndAQuietThreadsLineAtOnce) {
+    TempFolder tmp;
+    const fs::path file = tmp.Path() / "access.log";
+    constexpr int kThreads = 8, kLines = 3000;
+    {
+        AccessLog log(file.string());
+        // A thread's first line is in the file when the call returns.
+        log.Write("127.0.0.1", "GET", "/first", 200, 5, 0.5);
+        EXPECT_NE(qv::test::ReadFile(file).find("\"GET /first\" 200 5 0.50ms\n"), std::string::npos);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&log, t] {
+                for (int i = 0; i < kLines; ++i)
+                    log.Write("10.0.0." + std::to_string(t), "GET",
+                              "/t" + std::to_string(t) + "/" + std::to_string(i), 200, 42, 1.25);
+            });
+        }
+        for (auto& t : threads) t.join();
+    }
+    // Once the log is gone every line is there once, whole, and each thread's lines in their order.
+    std::istringstream text(qv::test::ReadFile(file));
+    std::vector<int> next(kThreads, 0);
+    int lines = 0;
+    for (std::string line; std::getline(text, line); ++lines) {
+        if (line.find("/first") != std::string::npos) continue;
+        int t = -1, i = -1;
+        auto at = line.find("\"GET /t");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, "\"GET /t%d/%d\" 200 42 1.25ms", &t, &i), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+        EXPECT_EQ(i, next[static_cast<std::size_t>(t)]++) << line;
+        EXPECT_EQ(line.find(" 10.0.0." + std::to_string(t) + " \"GET /t" + std::to_string(t) + "/"),
+                  at - 9 - std::to_string(t).size())
+            << line;
+    }
+    EXPECT_EQ(lines, kThreads * kLines + 1);
 }
 
 TEST(ServerOptions, ParsesFlagsAndRefusesBadOnes) {
@@ -358,39 +399,71 @@ TEST(InstallCountStore, AGroupIsCountedInOrderInOneTransaction) {
     EXPECT_EQ(store.Counts(), (std::map<std::string, std::int64_t>{{"com.a.b", 3}, {"com.c.d", 1}}));
 }
 
+// A store whose first commit waits until the test lets it go, and that tells each commit it makes.
+class HeldStore : public storage::InstallCounts {
+public:
+    explicit HeldStore(storage::InstallCounts& inner) : inner_(inner) {}
+    std::int64_t Increment(std::string_view gamesid) override {
+        return IncrementBatch({std::string(gamesid)})[0];
+    }
+    std::vector<std::int64_t> IncrementBatch(const std::vector<std::string>& gamesids) override {
+        std::unique_lock lock(mutex_);
+        if (commits_ == 0) {
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_; });
+        }
+        auto totals = inner_.IncrementBatch(gamesids);
+        ++commits_;
+        changed_.notify_all();
+        return totals;
+    }
+    std::int64_t Count(std::string_view gamesid) const override { return inner_.Count(gamesid); }
+    std::map<std::string, std::int64_t> Counts() const override { return inner_.Counts(); }
+
+    void WaitUntilHolding() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return holding_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // False when `n` commits were not made within a long bound (the test fails instead of hanging).
+    bool WaitForCommits(int n) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return commits_ >= n; });
+    }
+
+private:
+    storage::InstallCounts& inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false, released_ = false;
+    int commits_ = 0;
+};
+
 TEST(InstallCountGroup, ReportsArrivingDuringACommitShareTheNextOne) {
     TempFolder tmp;
     InstallCountStore store(tmp.Path() / "installs.db", InstallCountStore::Mode::ReadWrite);
+    HeldStore held(store);
     constexpr int kLater = 50;
     std::mutex mutex;
     std::condition_variable changed;
-    bool release = false;
     std::vector<std::int64_t> counts;
-    {
-        InstallCountGroup group(store);
-        // The first report's answer waits on the committing thread until the others are all submitted.
-        group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
-            std::unique_lock lock(mutex);
-            counts.push_back(count.value_or(-1));
-            changed.notify_all();
-            changed.wait(lock, [&] { return release; });
-        });
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !counts.empty(); });
-        }
-        for (int i = 0; i < kLater; ++i) {
-            group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
-                std::lock_guard lock(mutex);
-                counts.push_back(count.value_or(-1));
-                changed.notify_all();
-            });
-        }
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
+    auto answer = [&](std::optional<std::int64_t> count) {
+        std::lock_guard lock(mutex);
+        counts.push_back(count.value_or(-1));
         changed.notify_all();
+    };
+    {
+        InstallCountGroup group(held);
+        // The first report's commit is held until the others are all submitted.
+        group.Submit("com.vorlint.quorvanta", answer);
+        held.WaitUntilHolding();
+        for (int i = 0; i < kLater; ++i) group.Submit("com.vorlint.quorvanta", answer);
+        held.Release();
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return counts.size() == kLater + 1; });
         lock.unlock();
@@ -400,4 +473,42 @@ TEST(InstallCountGroup, ReportsArrivingDuringACommitShareTheNextOne) {
     std::sort(counts.begin(), counts.end());
     for (int i = 0; i <= kLater; ++i) EXPECT_EQ(counts[static_cast<std::size_t>(i)], i + 1);
     EXPECT_EQ(store.Count("com.vorlint.quorvanta"), kLater + 1);
+}
+
+TEST(InstallCountGroup, ASlowAnswerDoesNotHoldTheNextCommit) {
+    TempFolder tmp;
+    InstallCountStore store(tmp.Path() / "installs.db", InstallCountStore::Mode::ReadWrite);
+    HeldStore held(store);
+    held.Release();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answerMayEnd = false;
+    std::vector<std::int64_t> counts;
+    {
+        InstallCountGroup group(held);
+        group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
+            std::unique_lock lock(mutex);
+            counts.push_back(count.value_or(-1));
+            changed.notify_all();
+            changed.wait(lock, [&] { return answerMayEnd; });
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !counts.empty(); });
+        }
+        // While the first answer is still being made, the next report is committed...
+        group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
+            std::lock_guard lock(mutex);
+            counts.push_back(count.value_or(-1));
+        });
+        EXPECT_TRUE(held.WaitForCommits(2));
+        EXPECT_EQ(store.Count("com.vorlint.quorvanta"), 2);
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(counts.size(), 1u);  // ... and answered only after the answer before it
+            answerMayEnd = true;
+        }
+        changed.notify_all();
+    }
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{1, 2}));
 }
