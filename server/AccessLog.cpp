@@ -43,7 +43,7 @@ namespace {
 std::atomic<std::uint64_t> nextLogId{1};
 // A thread writes at once when its last write is older than this.
 constexpr std::int64_t kGatherNs = 1'000'000;
-constexpr std::size_t kMaxGathered = 64 * 1024;
+constexpr std::size_t kMaxGathered = std::size_t{64} * 1024;
 constexpr auto kSweepEvery = std::chrono::milliseconds(10);
 
 std::int64_t SteadyNs() {

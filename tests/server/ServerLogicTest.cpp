@@ -174,6 +174,7 @@ TEST(AccessLog, LinesOfManyThreadsAreAllWrittenWholeAndAQuietThreadsLineAtOnce) 
         log.Write("127.0.0.1", "GET", "/first", 200, 5, 0.5);
         EXPECT_NE(qv::test::ReadFile(file).find("\"GET /first\" 200 5 0.50ms\n"), std::string::npos);
         std::vector<std::thread> threads;
+        threads.reserve(kThreads);
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&log, t] {
                 for (int i = 0; i < kLines; ++i)
@@ -276,6 +277,7 @@ TEST(InstallCountStore, TwoStoresOnOneFileCountEveryIncrement) {
     constexpr int kThreads = 8, kEach = 25;
     std::latch go(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
             go.arrive_and_wait();
