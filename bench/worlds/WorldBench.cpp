@@ -134,9 +134,10 @@ int main(int argc, char** argv) {
         if (ok)
             std::printf(
                 " | drawn 1280x720: mean %6.2f ms, best %6.2f ms, CPU %6.2f ms  (%d draws, %d in view, %d "
-                "triangles, %d shadow casters, %d partly shadowed)",
+                "triangles, %d shadow casters, %d partly shadowed, opaque by box %s)",
                 drawn[i].meanMs, drawn[i].bestMs, cpu[i], stats[i].drawCalls, stats[i].instances,
-                stats[i].triangles, stats[i].shadowCasters, stats[i].partlyShadowed);
+                stats[i].triangles, stats[i].shadowCasters, stats[i].partlyShadowed,
+                stats[i].nearestPointOrder ? "nearest points" : "centres");
         std::printf("\n");
     }
     if (ok) {

@@ -65,6 +65,7 @@ SceneRenderer::~SceneRenderer() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (orderQueries_[0]) glDeleteQueries(2, orderQueries_);
 }
 
 bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
@@ -89,6 +90,8 @@ bool SceneRenderer::Initialize(GLSLDialect dialect, std::string* error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
     glGenBuffers(1, &instanceVbo_);
+    countFragments_ = dialect == GLSLDialect::Desktop330;
+    if (countFragments_) glGenQueries(2, orderQueries_);
     ready_ = true;
     return true;
 }
@@ -119,6 +122,29 @@ void SceneRenderer::MeasureFrame() {
         if (next != tier_) ApplyTier(next);
     }
     lastFrame_ = now;
+}
+
+SceneRenderer::DrawOrder SceneRenderer::PickDrawOrder() {
+    ++frame_;
+    if (!countFragments_) return kCentreOrder;
+    for (int q = 0; q < 2; ++q) {
+        if (queryOrder_[q] < 0) continue;
+        GLint done = 0;
+        glGetQueryObjectiv(orderQueries_[q], GL_QUERY_RESULT_AVAILABLE, &done);
+        if (!done) continue;
+        GLuint passed = 0;
+        glGetQueryObjectuiv(orderQueries_[q], GL_QUERY_RESULT, &passed);
+        orderCounts_[queryOrder_[q]].fragments = passed;
+        queryOrder_[q] = -1;
+    }
+    // How many frames the order not in use goes without being counted again (the view changes meanwhile).
+    constexpr int kRecountFrames = 60;
+    const OrderCount &centre = orderCounts_[kCentreOrder], &nearest = orderCounts_[kNearestPointOrder];
+    if (centre.fragments < 0) return kCentreOrder;
+    if (nearest.fragments < 0) return kNearestPointOrder;
+    const DrawOrder best = nearest.fragments < centre.fragments ? kNearestPointOrder : kCentreOrder;
+    const DrawOrder other = best == kCentreOrder ? kNearestPointOrder : kCentreOrder;
+    return frame_ - orderCounts_[other].frame >= kRecountFrames ? other : best;
 }
 
 void SceneRenderer::DrawSky(const Camera& cam) {
@@ -575,6 +601,8 @@ void SceneRenderer::Render(int width, int height) {
     Vector3 ld = light ? light->transform().forward().normalized() : Vector3{0, -1, 0};
     Frustum lightBox = Frustum::FromViewProjection(lightViewProj);
 
+    const DrawOrder order = PickDrawOrder();
+    stats_.nearestPointOrder = order == kNearestPointOrder;
     // World boxes once a frame; what the camera sees and what may throw a shadow into the map.
     bounds_.resize(n);
     distances_.resize(n);
@@ -601,7 +629,12 @@ void SceneRenderer::Render(int width, int height) {
             distances_[i] = (p - cp).sqrMagnitude();
             blended.push_back(static_cast<int>(i));
         } else {
-            distances_[i] = (bounds_[i].center() - cp).sqrMagnitude();
+            const Bounds& b = bounds_[i];
+            const Vector3 to = order == kNearestPointOrder ? Vector3{std::clamp(cp.x, b.min.x, b.max.x),
+                                                                     std::clamp(cp.y, b.min.y, b.max.y),
+                                                                     std::clamp(cp.z, b.min.z, b.max.z)}
+                                                           : b.center();
+            distances_[i] = (to - cp).sqrMagnitude();
             visible.push_back(static_cast<int>(i));
         }
     }
@@ -814,7 +847,15 @@ void SceneRenderer::Render(int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
+    // The fragments the opaque groups let through the depth test, for the order of the frames to come.
+    const int query = !countFragments_ ? -1 : queryOrder_[0] < 0 ? 0 : queryOrder_[1] < 0 ? 1 : -1;
+    if (query >= 0) {
+        glBeginQuery(GL_SAMPLES_PASSED, orderQueries_[query]);
+        queryOrder_[query] = order;
+        orderCounts_[order].frame = frame_;
+    }
     for (const Group& g : opaqueGroups_) draw(g);
+    if (query >= 0) glEndQuery(GL_SAMPLES_PASSED);
     // The sky after the opaque surfaces, on the far plane: the depth test leaves only the pixels nothing
     // covers to its shader.
     if (cam->clearFlags == CameraClearFlags::Skybox) {

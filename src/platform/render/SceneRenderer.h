@@ -28,12 +28,13 @@ class Texture;
 
 struct RenderStats {
     int drawCalls = 0;
-    int shadowCasters = 0;   // instances the shadow map holds this frame
-    int shadowRedrawn = 0;   // of those, instances drawn into it this frame (the rest were kept)
-    int triangles = 0;       // triangles drawn in the camera's view
-    int culled = 0;          // draws outside the camera's frustum
-    int instances = 0;       // draws in the camera's view
-    int partlyShadowed = 0;  // groups whose shadow lookup ran only where a shadow can fall
+    int shadowCasters = 0;           // instances the shadow map holds this frame
+    int shadowRedrawn = 0;           // of those, instances drawn into it this frame (the rest were kept)
+    int triangles = 0;               // triangles drawn in the camera's view
+    int culled = 0;                  // draws outside the camera's frustum
+    int instances = 0;               // draws in the camera's view
+    int partlyShadowed = 0;          // groups whose shadow lookup ran only where a shadow can fall
+    bool nearestPointOrder = false;  // opaque groups went out by their boxes' nearest points, not centres
 };
 
 class SceneRenderer {
@@ -97,6 +98,22 @@ private:
     void DrawSky(const Camera& cam);
     void DrawGroup(const Group& g);
     void MeasureFrame();
+    // Opaque groups go out nearest first, "near" measured to a box's centre or to its nearest point. Which
+    // of the two hides more behind what went out first depends on the scene (a long ramp's centre lies far
+    // off, a block round it may be the nearer by its centre and still lie behind it), so each frame's
+    // fragments that pass the depth test are counted, and the order that lets fewer through is kept; the
+    // other is tried again now and then. The picture is the same either way: only the shading work differs.
+    enum DrawOrder { kCentreOrder, kNearestPointOrder };
+    DrawOrder PickDrawOrder();
+    struct OrderCount {
+        long long fragments = -1;  // -1: not counted yet
+        int frame = 0;             // the frame of its latest count
+    };
+    OrderCount orderCounts_[2];
+    unsigned orderQueries_[2] = {0, 0};  // two in flight at most, read once done without waiting
+    int queryOrder_[2] = {-1, -1};       // the order each query counts (-1: free)
+    int frame_ = 0;
+    bool countFragments_ = false;  // GL ES 3.0 counts no fragments (only whether any passed)
     ShaderProgram lit0_, lit1_, lit4_, depth_, sky_;  // lit: no shadow lookup, one or four fetches
     ShaderProgram solid0_, solid1_, solid4_;          // the same for surfaces that never cut out a pixel
     DebugLineRenderer lines_;

@@ -3,7 +3,8 @@
 // but still throws its shadow into the view, every shadow tier darkens the shadow (and "off" does not) also
 // where the ground looks shadows up only around the shadow, a flat roof shadows what is under it while the
 // flat ground stays out of the shadow map, the shadow map is kept while nothing moves and drawn again where
-// a caster moved, and no frame leaves a GL error behind.
+// a caster moved, the opaque order that lets fewer fragments through the depth test is kept without
+// changing the picture, and no frame leaves a GL error behind.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,35 @@ protected:
         return probe.read;
     }
     const RenderStats& stats() { return runner.sceneRenderer().stats(); }
+    struct Block {
+        Vector3 centre, size;
+    };
+    // White blocks before a camera at the origin looking along +Z, drawn for a few frames: whether the
+    // renderer ends up sending the opaque groups by nearest points. Every frame must show what the first
+    // (by centres) showed, and nearest points must have been tried where fragments can be counted.
+    bool KeptOpaqueOrder(const std::vector<Block>& blocks) {
+        AddCamera({0, 0, 0}, {0, 0, 1}).backgroundColor = Color::blue();
+        AddSun({50, 30, 0});
+        for (const Block& b : blocks) {
+            GameObject& go = scene().CreateGameObject("Block");
+            go.transform().SetPosition(b.centre);
+            go.AddComponent<MeshRenderer>(Mesh::Box(b.size), Material::Create(Color::white()));
+        }
+        probe.wholeFrame = true;
+        runner.Frame(1.0 / 60);
+        EXPECT_FALSE(stats().nearestPointOrder) << "the first frame goes by centres";
+        const std::vector<uint8_t> byCentres = probe.frame;
+        EXPECT_FALSE(byCentres.empty());
+        bool triedNearest = false;
+        for (int i = 0; i < 6; ++i) {
+            runner.Frame(1.0 / 60);
+            triedNearest |= stats().nearestPointOrder;
+            EXPECT_EQ(probe.frame, byCentres) << "frame " << i + 2;
+        }
+        EXPECT_EQ(triedNearest, !GetParam()) << "ES 3.0 cannot count fragments";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return stats().nearestPointOrder;
+    }
     WindowRunner runner;
     Probe probe;
 };
@@ -367,6 +397,18 @@ TEST_P(RenderBatchGLTest, CasterWhollyBelowWhatIsInViewStaysOutOfTheShadowMap) {
     box.AddComponent<MeshRenderer>(Mesh::Box(), Material::Create(Color::red()));
     Draw(cam, {});
     EXPECT_EQ(stats().shadowCasters, 1);  // the floating box only
+}
+
+// The opaque order that lets fewer fragments through the depth test is kept, where they can be counted
+// (desktop GL; ES 3.0 only tells whether any passed), and the picture stays what it was.
+TEST_P(RenderBatchGLTest, OpaqueOrderByNearestPointsWhenABlockRoundABoxHasItsCentreFarOff) {
+    // By centres the small box is shaded and then covered, by nearest points the block goes first.
+    EXPECT_EQ(KeptOpaqueOrder({{{0, 0, 205}, {100, 100, 400}}, {{0, 0, 20}, {4, 4, 4}}}), !GetParam());
+}
+
+TEST_P(RenderBatchGLTest, OpaqueOrderByCentresWhenABlockBehindAWallReachesToBesideTheCamera) {
+    // By nearest points the block goes first and is then covered, by centres the wall goes first.
+    EXPECT_FALSE(KeptOpaqueOrder({{{0, 0, 10.5f}, {40, 40, 1}}, {{154, 0, 25.25f}, {292, 40, 49.5f}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderBatchGLTest, ::testing::Values(false, true),
