@@ -24,17 +24,13 @@
 namespace fs = std::filesystem;
 using qv::test::ConnectLoopback;
 using qv::test::ReadFile;
+using qv::test::WriteFile;
 
 namespace {
 
 const fs::path kSample = QUORVANTA_SERVER_SAMPLE_DIR;
 const std::string kDocument = "/config/com.vorlint.quorvanta.json";
 const std::string kVideo = "/files/video/quorvanta_promo.mp4";
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // The status of a request sent exactly as given (the client library would tidy some of these paths).
 int RawStatus(int port, const std::string& target) {

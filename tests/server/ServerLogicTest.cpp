@@ -27,13 +27,7 @@
 
 using namespace quorvanta::server;
 namespace fs = std::filesystem;
-
-namespace {
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-}  // namespace
+using qv::test::WriteFile;
 
 TEST(AppIdentifier, AcceptsApplicationIdentifiersOnly) {
     struct Case {

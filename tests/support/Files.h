@@ -15,4 +15,10 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+// Writes `bytes` as the whole file, making its folders first.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 }  // namespace qv::test
