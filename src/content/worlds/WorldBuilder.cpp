@@ -101,10 +101,10 @@ GameObject& WorldBuilder::BuildRamp(Scene& scene, const RampDefinition& ramp, Tr
                 mesh->triangles.insert(mesh->triangles.end(), {a, b, c});
         }
     };
-    addStrip(top, false);
+    addStrip(top, true);
     std::vector<Vector3> bottom = top;
     for (auto& v : bottom) v.y -= ramp.thickness;
-    addStrip(bottom, true);
+    addStrip(bottom, false);
     for (float side : {-1.0f, 1.0f}) {
         std::vector<Vector3> s;
         for (Vector2 p : ramp.profile) {
