@@ -5,7 +5,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1920x24" build/normal/bench/worlds/qv_worlds_bench [frames] [world] [only]
 //
-// `only` (0 Demo, 1 the world, 2 the world without props) draws that case alone, once.
+// `only` (0 Demo, 1 the world, 2 the world without props) draws that case alone, once. bench/worlds/run.sh
+// sets the world against the Demo as the engine drew it before the worlds existed, too.
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
     if (ok) {
         std::printf("renderer        : %s\n", renderer.c_str());
         std::printf(
-            "ratio           : world / Demo drawn = %.2f (at most 1 keeps the world as fast as the Demo)\n",
+            "ratio           : world / Demo drawn today = %.2f (bench/worlds/run.sh adds the Demo as drawn "
+            "before the worlds)\n",
             drawn[1].meanMs / drawn[0].meanMs);
         std::printf("CPU ratio       : world / Demo drawn = %.2f, world without props / Demo = %.2f\n",
                     cpu[1] / cpu[0], cpu[2] / cpu[0]);

@@ -1,9 +1,11 @@
 // How a world's pieces are drawn: a ground piece marked so throws no shadow; a ramp's slab shows its
-// riding surface from above.
+// riding surface from above; a forest of one look is merged into pieces of neighbouring trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "content/vehicles/ShapePart.h"
 #include "content/worlds/WorldBuilder.h"
 #include "content/worlds/WorldDefinition.h"
 #include "platform/core/GameObject.h"
@@ -91,6 +93,49 @@ TEST(WorldPieces, ARampSlabFacesOutwardSoItsRidingSurfaceIsTheOneSeenFromAbove) 
         for (uint32_t v : {a, b, c}) EXPECT_GT(Vector3::Dot(mesh.normals[v], out), 0.5f) << "face " << face;
     }
     for (int n : faces) EXPECT_EQ(n, 2 * static_cast<int>(ramp.profile.size() - 1));
+}
+
+TEST(WorldPieces, ALookOfManyPartsIsMergedIntoPiecesOfNeighboursAndAFewPartsIntoOne) {
+    TestApp app;
+    // Two rows of 150 tree crowns along 300 m, one look, and a tree trunk of another look beside them.
+    std::vector<ShapePart> parts;
+    for (int i = 0; i < 300; ++i) {
+        ShapePart crown;
+        crown.shape = "sphere";
+        crown.size = {3, 3, 3};
+        crown.position = {i % 2 == 0 ? -20.0f : 20.0f, 6, static_cast<float>(i / 2) * 2};
+        crown.color = Color(0.2f, 0.6f, 0.2f);
+        parts.push_back(crown);
+    }
+    ShapePart trunk;
+    trunk.shape = "cylinder";
+    trunk.color = Color(0.4f, 0.25f, 0.1f);
+    parts.push_back(trunk);
+    int oneCrown = static_cast<int>(PartMesh(parts.front())->indexCount() / 3);
+    GameObject& forest = GameObject::Create("Forest");
+    const int made = AttachMergedParts(forest, parts, "Forest");
+    ASSERT_EQ(made, forest.transform().childCount());
+    int crownTriangles = 0, crownPieces = 0, trunkPieces = 0;
+    float longest = 0;  // of the crown pieces along the rows
+    for (int i = 0; i < made; ++i) {
+        const MeshRenderer* mr = forest.transform().GetChild(i).gameObject().GetComponent<MeshRenderer>();
+        ASSERT_NE(mr, nullptr);
+        if (mr->material->color.g < 0.5f) {
+            ++trunkPieces;
+            continue;
+        }
+        const int triangles = static_cast<int>(mr->mesh->indexCount() / 3);
+        EXPECT_LE(triangles, 1024);
+        crownTriangles += triangles;
+        ++crownPieces;
+        longest = std::max(longest, mr->mesh->bounds().extents().z * 2);
+    }
+    EXPECT_EQ(trunkPieces, 1);
+    EXPECT_EQ(crownTriangles, 300 * oneCrown);  // every crown once
+    EXPECT_GE(crownPieces, 300 * oneCrown / 1024);
+    EXPECT_LE(crownPieces, 2 * (300 * oneCrown / 1024 + 1));
+    // Each piece holds trees that stand together: none reaches along a tenth of the 300 m rows.
+    EXPECT_LT(longest, 30.0f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "content/vehicles/ShapePart.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -45,6 +46,48 @@ std::shared_ptr<Texture> LoadTexture(const std::string& name) {
     auto tex = Texture::FromFile(std::string(QUORVANTA_ASSETS_DIR) + "/textures/" + name);
     cache[name] = tex;
     return tex;
+}
+struct MeshOfPart {
+    std::shared_ptr<Mesh> mesh;
+    Vector3 centre;
+    int triangles;
+};
+
+// The parts of one look are merged into pieces of at most this many triangles (a part larger than that
+// stays a piece of its own). A forest merged whole would be drawn whole, wherever the camera looks, and
+// drawn again into the shadow map wherever anything near it moves; pieces of neighbouring parts leave the
+// rest to the culling.
+constexpr int kMaxMergedTriangles = 1024;
+
+// Cuts [first, last) in two across the middle of the axis the parts' centres spread most over, until each
+// piece is small enough; the pieces go to `out` in order. Parts all in one place are halved by count.
+void SplitByPlace(std::vector<MeshOfPart>& parts, size_t first, size_t last,
+                  std::vector<std::pair<size_t, size_t>>& out) {
+    int triangles = 0;
+    Vector3 lo = parts[first].centre, hi = lo;
+    for (size_t i = first; i < last; ++i) {
+        triangles += parts[i].triangles;
+        const Vector3 c = parts[i].centre;
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+    }
+    if (triangles <= kMaxMergedTriangles || last - first < 2) {
+        out.push_back({first, last});
+        return;
+    }
+    const Vector3 spread = hi - lo;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    auto along = [axis](const Vector3& v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+    const float middle = (along(lo) + along(hi)) * 0.5f;
+    const auto begin = parts.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = parts.begin() + static_cast<std::ptrdiff_t>(last);
+    size_t cut = first + static_cast<size_t>(
+                             std::stable_partition(
+                                 begin, end, [&](const MeshOfPart& p) { return along(p.centre) < middle; }) -
+                             begin);
+    if (cut == first || cut == last) cut = first + (last - first) / 2;
+    SplitByPlace(parts, first, cut, out);
+    SplitByPlace(parts, cut, last, out);
 }
 }  // namespace
 
@@ -127,13 +170,23 @@ int AttachMergedParts(GameObject& parent, const std::vector<ShapePart>& parts, c
         groups[k].push_back(&p);
     }
     int n = 0;
+    std::vector<MeshOfPart> meshes;
     for (const Key& k : order) {
-        std::vector<Mesh::Part> merged;
         const auto& members = groups[k];
-        for (const ShapePart* p : members) merged.push_back({PartMesh(*p), Matrix4x4::identity()});
-        GameObject& go = GameObject::Create(name + std::to_string(n), &parent.transform());
-        go.AddComponent<MeshRenderer>(Mesh::Merge(merged), PartMaterial(*members.front()));
-        ++n;
+        meshes.clear();
+        for (const ShapePart* p : members) {
+            auto mesh = PartMesh(*p);
+            meshes.push_back({mesh, mesh->bounds().center(), static_cast<int>(mesh->indexCount() / 3)});
+        }
+        std::vector<std::pair<size_t, size_t>> pieces;
+        SplitByPlace(meshes, 0, meshes.size(), pieces);
+        for (auto [first, last] : pieces) {
+            std::vector<Mesh::Part> merged;
+            for (size_t i = first; i < last; ++i) merged.push_back({meshes[i].mesh, Matrix4x4::identity()});
+            GameObject& go = GameObject::Create(name + std::to_string(n), &parent.transform());
+            go.AddComponent<MeshRenderer>(Mesh::Merge(merged), PartMaterial(*members.front()));
+            ++n;
+        }
     }
     return n;
 }

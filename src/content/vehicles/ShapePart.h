@@ -44,8 +44,9 @@ std::vector<ShapePart> ReadShapeParts(const nlohmann::json& obj, const std::stri
 std::shared_ptr<Mesh> PartMesh(const ShapePart& part);
 // The material of a part (textures are loaded once and shared).
 std::shared_ptr<Material> PartMaterial(const ShapePart& part);
-// Adds the parts under `parent` as one child object per distinct look ("<name>0", "<name>1", ...), each
-// holding the merged mesh of its parts. Returns the number of objects made.
+// Adds the parts under `parent` as child objects ("<name>0", "<name>1", ...) holding the merged mesh of the
+// parts of one look: one per look, or, for a look of many triangles (a forest), one per group of parts that
+// lie near each other. Returns the number of objects made.
 int AttachMergedParts(GameObject& parent, const std::vector<ShapePart>& parts, const std::string& name);
 
 }  // namespace qv::content
