@@ -90,8 +90,10 @@ void Leg(Scene& scene, const Look& look, Transform& pelvis, Rigidbody& pelvisBod
     Capsule(shin, 0.06f, 0.44f, 1, {0, -0.21f, 0});
     Body(shin, 4.0f);
     Hinge(shin, thighBody, {1, 0, 0}, -3.0f, 110.0f);  // the foot goes back, hardly forward
-    Visual(scene, thigh.transform(), Mesh::Capsule(0.07f, 0.42f), look.trousers, {0, -0.2f, 0});
-    Visual(scene, shin.transform(), Mesh::Capsule(0.06f, 0.44f), look.trousers, {0, -0.21f, 0});
+    Visual(scene, thigh.transform(), Mesh::Capsule(0.07f, 0.42f, content::RiderLook::kLimbSegments),
+           look.trousers, {0, -0.2f, 0});
+    Visual(scene, shin.transform(), Mesh::Capsule(0.06f, 0.44f, content::RiderLook::kLimbSegments),
+           look.trousers, {0, -0.21f, 0});
     Visual(scene, shin.transform(), Mesh::Box({0.14f, 0.1f, 0.22f}), look.boots, {0, -0.44f, 0.04f});
 }
 
@@ -106,9 +108,10 @@ void Arm(Scene& scene, const Look& look, Transform& spine, Rigidbody& spineBody,
     Body(fore, 2.0f);
     Hinge(fore, armBody, {0, 1, 0}, side < 0 ? -3.0f : -90.0f,
           side < 0 ? 90.0f : 3.0f);  // the hand goes forward
-    Visual(scene, arm.transform(), Mesh::Capsule(0.05f, 0.3f), look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
-    Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f), look.shirt, {0.15f * side, 0, 0},
-           {0, 0, 90});
+    Visual(scene, arm.transform(), Mesh::Capsule(0.05f, 0.3f, content::RiderLook::kLimbSegments), look.shirt,
+           {0.15f * side, 0, 0}, {0, 0, 90});
+    Visual(scene, fore.transform(), Mesh::Capsule(0.045f, 0.3f, content::RiderLook::kLimbSegments),
+           look.shirt, {0.15f * side, 0, 0}, {0, 0, 90});
     Visual(scene, fore.transform(), Mesh::Sphere(0.07f, 10, 8), look.skin, {0.31f * side, 0, 0});
 }
 }  // namespace

@@ -41,9 +41,10 @@ void Shape(Transform& parent, std::shared_ptr<Mesh> mesh, Color c, Vector3 at, V
 void Limb(Transform& root, const char* upper, const char* lower, Vector3 at, float len1, float len2, float r,
           Color c1, Color c2, bool leg) {
     GameObject& a = Joint(upper, root, at);
-    Shape(a.transform(), Mesh::Capsule(r, len1 + r), c1, {0, -len1 * 0.5f, 0});
+    Shape(a.transform(), Mesh::Capsule(r, len1 + r, RiderLook::kLimbSegments), c1, {0, -len1 * 0.5f, 0});
     GameObject& b = Joint(lower, a.transform(), {0, -len1, 0});
-    Shape(b.transform(), Mesh::Capsule(r * 0.9f, len2 + r), c2, {0, -len2 * 0.5f, 0});
+    Shape(b.transform(), Mesh::Capsule(r * 0.9f, len2 + r, RiderLook::kLimbSegments), c2,
+          {0, -len2 * 0.5f, 0});
     if (leg)
         Shape(b.transform(), Mesh::Box({r * 2.4f, r * 1.6f, r * 3.6f}), RiderLook::Boots(),
               {0, -len2, r * 0.8f});

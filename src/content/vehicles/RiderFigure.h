@@ -15,6 +15,9 @@ struct RiderLook {
     static Color Helmet() { return Color(1.0f, 0.82f, 0.12f); }
     static Color Stripe() { return Color(0.15f, 0.35f, 0.9f); }
     static Color Boots() { return Color(0.2f, 0.18f, 0.22f); }
+    // Round the limbs' capsules: a limb a few centimetres thick is seldom more than a few pixels across,
+    // and the figure is drawn once more into the shadow map whenever it moves.
+    static constexpr int kLimbSegments = 12;
 };
 
 class RiderFigure {
