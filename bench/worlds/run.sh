@@ -23,18 +23,24 @@ fi
 reference=e962c7771602f58480df613f569343eb7559e193
 ref_dir="$(cd "$build" && pwd)/bench/worlds/demo-reference"
 ref_bench="$ref_dir/build/bench/render/qv_demo_frame"
-if [[ ! -x "$ref_bench" ]]; then
-  if ! git -C "$root" cat-file -e "$reference^{commit}" 2>/dev/null; then
-    echo "the reference Demo is built from the tree at $reference, which this clone lacks (a full clone has it)" >&2
-    exit 2
+# Built once; again when the timing program or the frame timing it uses has changed.
+if [[ ! -x "$ref_bench" ]] || ! cmp -s "$root/bench/worlds/reference/DemoFrame.cpp" "$ref_dir/src/bench/render/DemoFrame.cpp" ||
+  ! cmp -s "$root/bench/support/FrameTiming.h" "$ref_dir/src/bench/support/FrameTiming.h"; then
+  if [[ ! -f "$ref_dir/src/CMakeLists.txt" ]]; then
+    if ! git -C "$root" cat-file -e "$reference^{commit}" 2>/dev/null; then
+      echo "the reference Demo is built from the tree at $reference, which this clone lacks (a full clone has it)" >&2
+      exit 2
+    fi
+    echo "building the Demo of $reference in $ref_dir (once)"
+    rm -rf "$ref_dir"
+    mkdir -p "$ref_dir/src"
+    git -C "$root" archive "$reference" | tar -x -C "$ref_dir/src"
+    printf '\nadd_executable(qv_demo_frame DemoFrame.cpp)\ntarget_link_libraries(qv_demo_frame PRIVATE qv_content)
+target_include_directories(qv_demo_frame PRIVATE "${CMAKE_SOURCE_DIR}/bench")\n' >>"$ref_dir/src/bench/render/CMakeLists.txt"
   fi
-  echo "building the Demo of $reference in $ref_dir (once)"
-  rm -rf "$ref_dir"
-  mkdir -p "$ref_dir/src"
-  git -C "$root" archive "$reference" | tar -x -C "$ref_dir/src"
+  mkdir -p "$ref_dir/src/bench/support"
   cp "$root/bench/worlds/reference/DemoFrame.cpp" "$ref_dir/src/bench/render/"
-  printf '\nadd_executable(qv_demo_frame DemoFrame.cpp)\ntarget_link_libraries(qv_demo_frame PRIVATE qv_content)\n' \
-    >>"$ref_dir/src/bench/render/CMakeLists.txt"
+  cp "$root/bench/support/FrameTiming.h" "$ref_dir/src/bench/support/"
   cmake -G Ninja -S "$ref_dir/src" -B "$ref_dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$ref_dir/build" -j "${QUORVANTA_JOBS:-$(nproc)}" --target qv_demo_frame >/dev/null
 fi

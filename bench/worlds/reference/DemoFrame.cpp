@@ -1,12 +1,11 @@
 // The Demo scene's frame at 1280x720 as the engine drew it before the worlds existed. Not part of this
 // build: bench/worlds/run.sh compiles it inside that older tree (its own engine, renderer and Demo scene),
-// whose interfaces it is written against.
+// whose interfaces it is written against, with this tree's frame timing (bench/support/FrameTiming.h).
 //
 //   DemoFrame [frames]   prints: Demo drawn: mean M ms, best B ms, CPU C ms
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/storage/DataPath.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "support/FrameTiming.h"
 
 namespace {
 double ProcessCpuMs() {
@@ -34,33 +34,21 @@ int main(int argc, char** argv) {
     DataPath::SetPersistentDataPath(dir);
     PlayerPrefs::Open(dir);
     WindowRunner window;
-    WindowRunner::Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.resizable = false;
     std::string error;
-    if (!window.Open(o, &error)) {
+    if (!window.Open(bench::BenchWindowOptions(), &error)) {
         std::printf("Demo drawn: skipped (%s)\n", error.c_str());
         return 1;
     }
     window.engine().LoadSceneNow("Demo");
     for (int i = 0; i < 10; ++i) window.Frame(1.0 / 60);
     glFinish();
-    double total = 0, best = 1e9;
     const double cpu0 = ProcessCpuMs();
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const bench::FrameResult r = bench::MeasureFrames(frames, [&] {
         window.PumpEvents();
         window.Frame(1.0 / 60);
         glFinish();  // count the software rasteriser's work in the frame
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        total += ms;
-        best = std::min(best, ms);
-    }
-    std::printf("Demo drawn: mean %6.2f ms, best %6.2f ms, CPU %6.2f ms\n", total / frames, best,
+    });
+    std::printf("Demo drawn: mean %6.2f ms, best %6.2f ms, CPU %6.2f ms\n", r.meanMs, r.bestMs,
                 (ProcessCpuMs() - cpu0) / frames);
     PlayerPrefs::Close();
     return 0;
