@@ -272,6 +272,15 @@ struct MakerServer::Callbacks {
             ex->arrived = true;
             ex->method = method;
             self->active_.fetch_add(1);
+            if (self->draining_.load()) {
+                // The server is stopping: a request on a kept-alive connection is not taken any more (its
+                // answer may wait on the database, and the loops end once the last request before it is
+                // answered). A proxy sends it on to another process; the connection closes with this answer.
+                HttpAnswer answer;
+                answer.Header("Retry-After", "1");
+                answer.Text(503, "Service Unavailable");
+                return Queue(self, connection, ex, answer);
+            }
             // From here the client has the write time-out for the rest of its body and to take the answer.
             MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT,
                                       static_cast<unsigned>(self->options_.writeTimeoutSeconds));
@@ -497,7 +506,10 @@ bool MakerServer::Run() {
     std::unique_lock lock(stateMutex_);
     stateChanged_.wait(lock, [this] { return stopRequested_.load(); });
     // Stop accepting, let the requests that have arrived be answered (their counts committed), then close
-    // the idle connections.
+    // the idle connections. A request that arrives on a kept-alive connection from here on is refused
+    // (draining_ is set before active_ is read, and a request counts itself in active_ before it reads
+    // draining_): none can be suspended when the loops stop, which the library does not allow.
+    draining_ = true;
     for (auto* daemon : daemons_) MHD_quiesce_daemon(daemon);
     auto bound =
         std::chrono::seconds(options_.writeTimeoutSeconds + InstallCountStore::kBusyTimeoutMs / 1000);

@@ -124,7 +124,8 @@ private:
     std::mutex stateMutex_;
     std::condition_variable stateChanged_;
     std::atomic<bool> stopRequested_{false};
-    std::atomic<int> active_{0};  // requests that have arrived and are not answered yet
+    std::atomic<int> active_{0};         // requests that have arrived and are not answered yet
+    std::atomic<bool> draining_{false};  // stopping: requests arriving now are refused
 };
 
 }  // namespace quorvanta::server

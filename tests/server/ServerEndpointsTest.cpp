@@ -96,6 +96,20 @@ protected:
         return Client()->Get(path.c_str(), headers);
     }
 
+    // The counts in the database as the server binary prints them, read while no server runs on it.
+    json StoredCounts() const {
+        std::string cmd =
+            std::string(QUORVANTA_SERVER_BINARY) + " --print-counts --db '" + Db().string() + "'";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        EXPECT_TRUE(pipe);
+        if (!pipe) return json();
+        std::string printed;
+        char buffer[512];
+        while (auto n = fread(buffer, 1, sizeof buffer, pipe)) printed.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0);
+        return json::parse(printed);
+    }
+
     json Counts() const {
         auto res = Get("/gamedownload/counts.json");
         EXPECT_TRUE(res);
@@ -391,17 +405,7 @@ TEST_F(ServerEndpoints, EveryAnsweredCountSurvivesAStopUnderLoad) {
     stopping = true;
     for (auto& t : threads) t.join();
 
-    auto printed = std::string();
-    {
-        std::string cmd =
-            std::string(QUORVANTA_SERVER_BINARY) + " --print-counts --db '" + Db().string() + "'";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        ASSERT_TRUE(pipe);
-        char buffer[512];
-        while (auto n = fread(buffer, 1, sizeof buffer, pipe)) printed.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0);
-    }
-    auto counts = json::parse(printed);
+    auto counts = StoredCounts();
     EXPECT_GE(answered.load(), 50);
     EXPECT_GE(counts[kGame].get<int>(), answered.load());
 }
@@ -549,6 +553,76 @@ TEST_F(ServerEndpoints, AClientThatHalfClosesAfterItsRequestIsAnsweredAndCounted
     EXPECT_EQ(StatusOf(answer), 200) << answer;
     EXPECT_NE(answer.find("\"count\":1"), std::string::npos) << answer;
     EXPECT_EQ(Counts(), json({{kGame, 1}}));
+}
+
+// One answer from a kept-alive connection: the head, then as many body bytes as it announces.
+std::string ReadOneAnswer(int fd) {
+    std::string answer;
+    std::size_t end = std::string::npos, length = 0;
+    while (end == std::string::npos || answer.size() < end + 4 + length) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        char buffer[4096];
+        auto n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+        if (end == std::string::npos && (end = answer.find("\r\n\r\n")) != std::string::npos) {
+            auto at = answer.find("Content-Length: ");
+            if (at != std::string::npos && at < end) length = std::stoul(answer.substr(at + 16));
+        }
+    }
+    return answer;
+}
+
+// A stopping server finishes the requests that have arrived, and refuses those that arrive after on
+// connections kept alive (a proxy sends them to another process): none of them may be left waiting on a
+// commit when the loops end, and the process exits cleanly.
+TEST_F(ServerEndpoints, AStoppingServerRefusesNewRequestsOnKeptConnectionsAndFinishesTheOthers) {
+    const std::string report =
+        "GET /gamedownload/installcount.php?gamesid=" + kGame + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    int kept = ConnectLoopback(server->Port());
+    ASSERT_GE(kept, 0);
+    send(kept, report.data(), report.size(), MSG_NOSIGNAL);
+    ASSERT_EQ(StatusOf(ReadOneAnswer(kept)), 200);
+    // A request whose body is still coming: the stop waits for it. The interim answer tells that the
+    // server has its head.
+    int slow = ConnectLoopback(server->Port());
+    ASSERT_GE(slow, 0);
+    const std::string body = R"({"events":[]})";
+    std::string head =
+        "POST /analytics/events HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Expect: 100-continue\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n";
+    send(slow, head.data(), head.size(), MSG_NOSIGNAL);
+    char interim[64] = {};
+    pollfd p{slow, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 10000), 0);
+    ASSERT_GT(recv(slow, interim, sizeof interim - 1, 0), 0);
+    ASSERT_EQ(std::string(interim).substr(9, 3), "100");
+
+    server->SendStop();
+    // Reports on the kept connection are answered as before until the stop begins, then refused.
+    int counted = 1, refused = 0;
+    for (int i = 0; i < 10000 && !refused; ++i) {
+        if (send(kept, report.data(), report.size(), MSG_NOSIGNAL) < 0) break;
+        const std::string answer = ReadOneAnswer(kept);
+        const int status = StatusOf(answer);
+        if (status == 200) {
+            ++counted;
+        } else {
+            EXPECT_EQ(status, 503) << answer;
+            EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+            ++refused;
+        }
+    }
+    close(kept);
+    EXPECT_EQ(refused, 1);
+    send(slow, body.data(), body.size(), MSG_NOSIGNAL);
+    EXPECT_NE(StatusOf(ReadOneAnswer(slow)), 503);  // arrived before the stop: answered in full
+    close(slow);
+    EXPECT_EQ(server->Stop(), 0);
+    // Every report answered 200 was committed before the process ended, and the refused one not.
+    EXPECT_EQ(StoredCounts()[kGame], counted);
 }
 
 TEST_F(ServerEndpoints, SlowSendersAreCutOffAndCannotStarveTheWorkers) {

@@ -76,6 +76,10 @@ ServerProcess::~ServerProcess() {
     Stop();
 }
 
+void ServerProcess::SendStop() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
 int ServerProcess::Stop() {
     if (pid_ <= 0) return -1;
     int code = StopProcess();
@@ -85,6 +89,10 @@ int ServerProcess::Stop() {
     std::string err((std::istreambuf_iterator<char>(in)), {});
     if (qv::test::HasSanitizerReport(err.substr(reported_)))
         ADD_FAILURE() << "the server reported an error on its standard error:\n" << err.substr(reported_);
+    else if (signal_ != 0)  // a clean stop never ends on a signal: say which, with what the server said
+        ADD_FAILURE() << "the server ended on signal " << signal_ << "; its standard error:\n"
+                      << err.substr(reported_);
+    signal_ = 0;
     reported_ = err.size();
     return code;
 }
@@ -96,6 +104,7 @@ int ServerProcess::StopProcess() {
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -17,6 +17,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port_; }
+    // Sends SIGTERM without waiting (a later Stop waits for the exit).
+    void SendStop();
     // Sends SIGTERM and waits (bounded) for the exit; returns the exit status, -1 when it did not exit.
     // Stops the server; a sanitizer report on its standard error fails the running test.
     int Stop();
@@ -27,4 +29,5 @@ private:
     int StopProcess();
     std::filesystem::path stderrFile_;
     std::size_t reported_ = 0;  // bytes of the file already looked at (a restart appends)
+    int signal_ = 0;            // the signal the last stop ended the process with, if any
 };
