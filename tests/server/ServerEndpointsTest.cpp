@@ -35,6 +35,18 @@ const fs::path kSample = QUORVANTA_SERVER_SAMPLE_DIR;
 const std::string kGame = "com.vorlint.quorvanta";
 const std::string kDefaultBase = "http://127.0.0.1:8642";
 
+// Appends what arrives on `fd` within `ms` milliseconds: 1 when something came, 0 when nothing did, -1
+// when the peer closed.
+int ReadMore(int fd, std::string& into, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return 0;
+    char buffer[4096];
+    auto n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return -1;
+    into.append(buffer, static_cast<std::size_t>(n));
+    return 1;
+}
+
 // Sends the request bytes exactly as given (no client-side normalisation) and returns the whole answer.
 std::string RawExchange(int port, const std::string& request) {
     int fd = ConnectLoopback(port);
@@ -42,16 +54,24 @@ std::string RawExchange(int port, const std::string& request) {
     if (fd >= 0) {
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[4096];
-            auto n = recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            answer.append(buffer, static_cast<std::size_t>(n));
+        while (std::chrono::steady_clock::now() < deadline && ReadMore(fd, answer, 100) >= 0) {
         }
     }
     if (fd >= 0) close(fd);
+    return answer;
+}
+
+// One answer from a kept-alive connection: the head, then as many body bytes as it announces.
+std::string ReadOneAnswer(int fd) {
+    std::string answer;
+    std::size_t end = std::string::npos, length = 0;
+    while ((end == std::string::npos || answer.size() < end + 4 + length) &&
+           ReadMore(fd, answer, 10000) > 0) {
+        if (end == std::string::npos && (end = answer.find("\r\n\r\n")) != std::string::npos) {
+            auto at = answer.find("Content-Length: ");
+            if (at != std::string::npos && at < end) length = std::stoul(answer.substr(at + 16));
+        }
+    }
     return answer;
 }
 
@@ -541,37 +561,12 @@ TEST_F(ServerEndpoints, AClientThatHalfClosesAfterItsRequestIsAnsweredAndCounted
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     shutdown(fd, SHUT_WR);
     std::string answer;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) break;
-        char buffer[4096];
-        auto n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        answer.append(buffer, static_cast<std::size_t>(n));
+    while (ReadMore(fd, answer, 10000) > 0) {
     }
     close(fd);
     EXPECT_EQ(StatusOf(answer), 200) << answer;
     EXPECT_NE(answer.find("\"count\":1"), std::string::npos) << answer;
     EXPECT_EQ(Counts(), json({{kGame, 1}}));
-}
-
-// One answer from a kept-alive connection: the head, then as many body bytes as it announces.
-std::string ReadOneAnswer(int fd) {
-    std::string answer;
-    std::size_t end = std::string::npos, length = 0;
-    while (end == std::string::npos || answer.size() < end + 4 + length) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) break;
-        char buffer[4096];
-        auto n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        answer.append(buffer, static_cast<std::size_t>(n));
-        if (end == std::string::npos && (end = answer.find("\r\n\r\n")) != std::string::npos) {
-            auto at = answer.find("Content-Length: ");
-            if (at != std::string::npos && at < end) length = std::stoul(answer.substr(at + 16));
-        }
-    }
-    return answer;
 }
 
 // A stopping server finishes the requests that have arrived, and refuses those that arrive after on
