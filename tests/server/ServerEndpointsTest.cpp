@@ -583,7 +583,14 @@ TEST_F(ServerEndpoints, AStoppingServerRefusesNewRequestsOnKeptConnectionsAndFin
     // server has its head.
     int slow = ConnectLoopback(server->Port());
     ASSERT_GE(slow, 0);
-    const std::string body = R"({"events":[]})";
+    const std::string body = json{{"install", "i1"},
+                                  {"events",
+                                   {{{"id", "e1"},
+                                     {"service", "appsflyer"},
+                                     {"name", "Menu_Page"},
+                                     {"params", json::object()},
+                                     {"time", 1735000000000}}}}}
+                                 .dump();
     std::string head =
         "POST /analytics/events HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
         "Expect: 100-continue\r\nContent-Length: " +
@@ -613,7 +620,9 @@ TEST_F(ServerEndpoints, AStoppingServerRefusesNewRequestsOnKeptConnectionsAndFin
     close(kept);
     EXPECT_EQ(refused, 1);
     send(slow, body.data(), body.size(), MSG_NOSIGNAL);
-    EXPECT_NE(StatusOf(ReadOneAnswer(slow)), 503);  // arrived before the stop: answered in full
+    const std::string stored = ReadOneAnswer(slow);  // arrived before the stop: answered in full
+    EXPECT_EQ(StatusOf(stored), 200) << stored;
+    EXPECT_NE(stored.find("\"stored\":1"), std::string::npos) << stored;
     close(slow);
     EXPECT_EQ(server->Stop(), 0);
     // Every report answered 200 was committed before the process ended, and the refused one not.
