@@ -193,6 +193,10 @@ struct MakerServer::Callbacks {
         } else {
             self->watch_.Closed(static_cast<ConnectionWatch::Connection*>(*socketContext));
             *socketContext = nullptr;
+            // The loop that held it has room for another.
+            const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_DAEMON);
+            for (std::size_t i = 0; info && i < self->daemons_.size(); ++i)
+                if (self->daemons_[i] == info->daemon) self->acceptor_->Closed(i);
         }
     }
 
@@ -417,20 +421,20 @@ MakerServer::MakerServer(const ServerOptions& options, storage::InstallCounts& s
       work_(8) {}
 
 MakerServer::~MakerServer() {
+    if (acceptor_) acceptor_->Stop();
     for (auto* daemon : daemons_) MHD_stop_daemon(daemon);
     watch_.Stop();
-    for (int fd : listenFds_) ::close(fd);
+    if (listenFd_ >= 0) ::close(listenFd_);
 }
 
 namespace {
 
-// A listening socket on `address`, in the group of sockets sharing its port (SO_REUSEPORT), or -1.
+// A listening socket on `address`, or -1.
 int Listen(const addrinfo& address) {
     int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
     if (fd < 0) return -1;
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
     // A burst of players connecting at once is queued rather than refused.
     if (::bind(fd, address.ai_addr, address.ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
         ::close(fd);
@@ -450,10 +454,6 @@ int PortOf(int fd) {
 }  // namespace
 
 int MakerServer::Bind() {
-    // One listening socket per event loop on the same port: the kernel spreads new connections evenly
-    // over them, and no loop wakes for another's connection.
-    unsigned loops = options_.threads > 0 ? static_cast<unsigned>(options_.threads)
-                                          : std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -461,47 +461,36 @@ int MakerServer::Bind() {
     addrinfo* found = nullptr;
     if (getaddrinfo(options_.bind.c_str(), std::to_string(options_.port).c_str(), &hints, &found) != 0)
         return -1;
-    const addrinfo* address = nullptr;
-    int first = -1;
-    for (auto* a = found; a && first < 0; a = a->ai_next) {
-        first = Listen(*a);
-        address = a;
-    }
-    int port = first >= 0 ? PortOf(first) : -1;
-    if (port > 0) {
-        listenFds_.push_back(first);
-        // The others join the port the first one got (the chosen one for port 0).
-        auto* storage = reinterpret_cast<sockaddr_storage*>(address->ai_addr);
-        if (storage->ss_family == AF_INET6)
-            reinterpret_cast<sockaddr_in6*>(storage)->sin6_port = htons(static_cast<uint16_t>(port));
-        else
-            reinterpret_cast<sockaddr_in*>(storage)->sin_port = htons(static_cast<uint16_t>(port));
-        while (listenFds_.size() < loops) {
-            int fd = Listen(*address);
-            if (fd < 0) break;
-            listenFds_.push_back(fd);
-        }
-    } else if (first >= 0) {
-        ::close(first);
-    }
+    for (auto* a = found; a && listenFd_ < 0; a = a->ai_next) listenFd_ = Listen(*a);
     freeaddrinfo(found);
-    return port;
+    return listenFd_ >= 0 ? PortOf(listenFd_) : -1;
 }
 
 bool MakerServer::Run() {
-    for (int fd : listenFds_) {
-        auto* daemon = MHD_start_daemon(
-            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr, nullptr,
-            &Callbacks::Handle, this, MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_CONNECTION_TIMEOUT,
-            static_cast<unsigned>(options_.readTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-            static_cast<std::size_t>(32 * 1024), MHD_OPTION_CONNECTION_LIMIT, 16384u,
-            MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::UriLog, this, MHD_OPTION_NOTIFY_COMPLETED,
-            &Callbacks::Completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, this,
-            MHD_OPTION_END);
+    if (listenFd_ < 0) return false;
+    unsigned loops = options_.threads > 0 ? static_cast<unsigned>(options_.threads)
+                                          : std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
+    // The loops take no connections themselves: the acceptor hands each new one to a loop.
+    for (unsigned i = 0; i < loops; ++i) {
+        auto* daemon =
+            MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC |
+                                 MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO,
+                             0, nullptr, nullptr, &Callbacks::Handle, this, MHD_OPTION_CONNECTION_TIMEOUT,
+                             static_cast<unsigned>(options_.readTimeoutSeconds),
+                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(32 * 1024),
+                             MHD_OPTION_CONNECTION_LIMIT, 16384u, MHD_OPTION_URI_LOG_CALLBACK,
+                             &Callbacks::UriLog, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::Completed,
+                             this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::Notify, this, MHD_OPTION_END);
         if (daemon) daemons_.push_back(daemon);
     }
     if (daemons_.empty()) return false;
     watch_.Start();
+    acceptor_ = std::make_unique<Acceptor>(
+        listenFd_, daemons_.size(),
+        [this](std::size_t loop, int fd, const sockaddr* address, socklen_t length) {
+            return MHD_add_connection(daemons_[loop], fd, address, length) == MHD_YES;
+        });
+    acceptor_->Start();
 
     std::unique_lock lock(stateMutex_);
     stateChanged_.wait(lock, [this] { return stopRequested_.load(); });
@@ -510,16 +499,17 @@ bool MakerServer::Run() {
     // (draining_ is set before active_ is read, and a request counts itself in active_ before it reads
     // draining_): none can be suspended when the loops stop, which the library does not allow.
     draining_ = true;
-    for (auto* daemon : daemons_) MHD_quiesce_daemon(daemon);
+    acceptor_->Stop();
     auto bound =
         std::chrono::seconds(options_.writeTimeoutSeconds + InstallCountStore::kBusyTimeoutMs / 1000);
     stateChanged_.wait_for(lock, bound, [this] { return active_.load() == 0; });
     lock.unlock();
     for (auto* daemon : daemons_) MHD_stop_daemon(daemon);
     daemons_.clear();
+    acceptor_.reset();
     watch_.Stop();
-    for (int fd : listenFds_) ::close(fd);
-    listenFds_.clear();
+    if (listenFd_ >= 0) ::close(listenFd_);
+    listenFd_ = -1;
     return true;
 }
 

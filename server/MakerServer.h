@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/Acceptor.h"
 #include "server/AccessLog.h"
 #include "server/ConnectionWatch.h"
 #include "server/DocumentSource.h"
@@ -118,8 +119,9 @@ private:
     ConnectionWatch watch_;
     InstallCountGroup counts_;
     WorkQueue work_;
-    std::vector<int> listenFds_;  // one per event loop, all on the same port
-    std::vector<MHD_Daemon*> daemons_;
+    int listenFd_ = -1;
+    std::vector<MHD_Daemon*> daemons_;    // one event loop each
+    std::unique_ptr<Acceptor> acceptor_;  // hands each new connection to the quietest loop
 
     std::mutex stateMutex_;
     std::condition_variable stateChanged_;
