@@ -6,12 +6,18 @@
 #  - install reports per second at 256 connections, with the stored count checked against the answers.
 # Everything it starts listens on 127.0.0.1 only and is stopped when the script ends.
 #
-# Usage: bench/server/run.sh [BUILD_DIR] [SECONDS]    (default build/server-bench, 5 s per measurement)
+# The machine's speed can change by a good part from one minute to the next, so the base document is measured
+# in ROUNDS rounds at each level, nginx and the server taking turns (who goes first alternates), and each
+# side's median round is compared: a slow minute falls on both, and one bad round decides nothing.
+#
+# Usage: bench/server/run.sh [BUILD_DIR] [SECONDS] [ROUNDS]
+#        (default build/server-bench, 5 s per measurement, 3 rounds)
 # Needs the packages of bench/server/packages.txt (tools/setup.sh bench/server/packages.txt); the tests do not.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build/server-bench}"
 seconds="${2:-5}"
+rounds="${3:-3}"
 game=com.vorlint.quorvanta
 levels=(32 256 1024)
 
@@ -134,10 +140,28 @@ verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo "MISSED"; ech
 
 printf '[bench] wrk -t4 -d%ss on 127.0.0.1, %s cores; quorvanta-server --threads %s, nginx worker_processes %s\n' \
   "$seconds" "$(nproc)" "$workers" "$workers"
+printf '[bench] base document: the median of %s rounds each side, nginx and the server taking turns\n' "$rounds"
 printf '%-44s %6s %12s %9s %10s %9s\n' "endpoint" "conns" "requests/s" "p99 ms" "x nginx" "p99 x"
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
 for c in "${levels[@]}"; do
-  read -r ng_rps ng_p99 _ ng_non ng_err < <(measure "http://127.0.0.1:$nginx_port/config/$game.json" "$c")
-  read -r qv_rps qv_p99 _ qv_non qv_err < <(measure "http://127.0.0.1:$port/config/$game.json" "$c")
+  ng_rounds=() ng_p99s=() qv_rounds=() qv_p99s=() ng_non=0 ng_err=0 qv_non=0 qv_err=0
+  for ((r = 1; r <= rounds; r++)); do
+    order=(nginx server)
+    ((r % 2 == 0)) && order=(server nginx)
+    for side in "${order[@]}"; do
+      if [[ "$side" == nginx ]]; then
+        read -r x_rps x_p99 _ x_non x_err < <(measure "http://127.0.0.1:$nginx_port/config/$game.json" "$c")
+        ng_rounds+=("$x_rps") ng_p99s+=("$x_p99") ng_non=$((ng_non + x_non)) ng_err=$((ng_err + x_err))
+      else
+        read -r x_rps x_p99 _ x_non x_err < <(measure "http://127.0.0.1:$port/config/$game.json" "$c")
+        qv_rounds+=("$x_rps") qv_p99s+=("$x_p99") qv_non=$((qv_non + x_non)) qv_err=$((qv_err + x_err))
+      fi
+    done
+  done
+  ng_rps="$(median "${ng_rounds[@]}")" ng_p99="$(median "${ng_p99s[@]}")"
+  qv_rps="$(median "${qv_rounds[@]}")" qv_p99="$(median "${qv_p99s[@]}")"
   read -r lb_rps lb_p99 _ lb_non lb_err < <(measure "http://127.0.0.1:$port/playgames/leaderboards/$leaderboard?limit=25" "$c")
   read -r ev_rps ev_p99 _ ev_non ev_err < <(measure "http://127.0.0.1:$port/analytics/events" "$c" "$work/events.lua")
   ratio="$(awk -v a="$qv_rps" -v b="$ng_rps" 'BEGIN { printf "%.2f", a / b }')"
@@ -152,6 +176,7 @@ for c in "${levels[@]}"; do
     IFS=: read -r what non err <<<"$pair"
     if ((non > 0 || err > 0)); then echo "[bench]   $what at $c: $non error answers, $err socket errors"; fi
   done
+  echo "[bench]   rounds at $c: nginx ${ng_rounds[*]} (p99 ${ng_p99s[*]} ms); server ${qv_rounds[*]} (p99 ${qv_p99s[*]} ms)"
   echo "[bench]   base document at $c connections: ${ratio}x nginx requests/s (target >= 1.0: $(verdict "$ratio >= 1.0")), p99 ${p99ratio}x nginx's (target <= 2.0: $(verdict "$p99ratio <= 2.0"))"
 done
 
