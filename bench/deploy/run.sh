@@ -16,8 +16,12 @@
 # measurement and the reports each commit carried: a commit rate that stays put while the processes double
 # is the database's limit, not the servers'.
 #
-# Usage: bench/deploy/run.sh [BUILD_DIR] [SECONDS] [K]   (default build/normal, 5 s per measurement,
-#        K = a sixth of the cores, at least 1)
+# Both set-ups of a storage run side by side (the idle one costs nothing) and are measured in ROUNDS rounds,
+# taking turns (who goes first alternates): the machine's speed changes by a good part from one minute to
+# the next, so each figure is the median of its rounds, and every round is printed.
+#
+# Usage: bench/deploy/run.sh [BUILD_DIR] [SECONDS] [K] [ROUNDS]   (default build/normal, 5 s per
+#        measurement, K = a sixth of the cores, at least 1, 3 rounds)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/bench/deploy/deployment.sh"
@@ -25,6 +29,7 @@ build="${1:-$root/build/normal}"
 seconds="${2:-5}"
 cores="$(nproc)"
 k="${3:-$((cores / 6 > 0 ? cores / 6 : 1))}"
+rounds="${4:-3}"
 connections=256
 game=com.vorlint.quorvanta
 command -v wrk >/dev/null || { echo "[bench] wrk is missing (apt-get install wrk)" >&2; exit 1; }
@@ -132,29 +137,58 @@ measure() {
 }
 
 declare -A rps p99 cpu
-run=""
-cleanup() { [[ -n "$run" ]] && kill -TERM "$run" 2>/dev/null && wait "$run" 2>/dev/null || true; }
+runs=()
+cleanup() {
+  for r in "${runs[@]}"; do kill -TERM "$r" 2>/dev/null || true; done
+  for r in "${runs[@]}"; do wait "$r" 2>/dev/null || true; done
+}
 trap cleanup EXIT
 printf '[bench] %s cores: server process 1 on %s, process 2 on %s (%s event loops each), nginx and PostgreSQL\n' \
   "$cores" "$server1" "$server2" "$k"
 printf '[bench]   on %s (%s nginx workers), wrk on %s (wrk -t%s -c%s -d%ss through nginx on 127.0.0.1)\n' \
   "$other" "$nginx_workers" "$wrk_set" "$threads" "$connections" "$seconds"
+printf '[bench] each line: the median of %s rounds, the set-ups of one storage taking turns\n' "$rounds"
 printf '[bench] load average before the run: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 printf '%-11s %-8s %-10s %12s %10s   %s\n' storage servers target requests/s p99 \
   "CPU in cores: servers of theirs (+ other programs, interrupts, steal on them) postgres nginx wrk"
 for storage in sqlite postgresql; do
+  declare -A at_port at_work
+  runs=()
   for servers in 1 2; do
     log="$(mktemp)"
     sets="$server1"
     ((servers == 2)) && sets="$server1/$server2"
     start_deployment --servers "$servers" --storage "$storage" --port 0 --build "$build" \
       --threads "$k" --cpus "$sets" --other-cpus "$other" --nginx-workers "$nginx_workers"
+    runs+=("$run")
+    at_port[$servers]="$port" at_work[$servers]="$work"
+    rm -f "$log"
+  done
+  declare -A lines  # every round's measurement line, by set-up and target
+  for ((r = 1; r <= rounds; r++)); do
+    order=(1 2)
+    ((r % 2 == 0)) && order=(2 1)
     for target in installs document; do
-      case "$target" in
-        installs) url="http://127.0.0.1:$port/gamedownload/installcount.php?gamesid=$game" ;;
-        document) url="http://127.0.0.1:$port/config/$game.json" ;;
-      esac
-      read -r r p c1 c2 c3 c4 commits others < <(measure "$url" "$work" "0-$((servers * k - 1))")
+      for servers in "${order[@]}"; do
+        port="${at_port[$servers]}" work="${at_work[$servers]}"
+        case "$target" in
+          installs) url="http://127.0.0.1:$port/gamedownload/installcount.php?gamesid=$game" ;;
+          document) url="http://127.0.0.1:$port/config/$game.json" ;;
+        esac
+        lines[$servers,$target]+="$(measure "$url" "$work" "0-$((servers * k - 1))")"$'\n'
+      done
+    done
+  done
+  for servers in 1 2; do
+    for target in installs document; do
+      all="${lines[$servers,$target]}"
+      # The round with the median rate stands for the set-up: its p99, CPU and commits come with it.
+      mapfile -t rates < <(awk 'NF { print $1 }' <<<"$all")
+      mid="$(median "${rates[@]}")"
+      read -r r p c1 c2 c3 c4 commits others < <(awk -v m="$mid" 'NF { d = $1 - m; if (d < 0) d = -d
+        if (best == "" || d < best) { best = d; line = $0 } } END { print line }' <<<"$all")
       rps[$storage,$servers,$target]="$r"
       p99[$storage,$servers,$target]="$p"
       cpu[$storage,$servers,$target]="$c1"
@@ -167,12 +201,12 @@ for storage in sqlite postgresql; do
         awk -v c="$commits" -v r="$r" \
           'BEGIN { printf "%-44s PostgreSQL: %d commits/s, %.0f reports each\n", "", c, (c > 0 ? r / c : 0) }'
       fi
+      printf '%-44s rounds: %s\n' "" "$(awk 'NF { printf "%s%s (%s)", (n++ ? ", " : ""), $1, $2 }' <<<"$all")"
     done
-    kill -TERM "$run"
-    wait "$run" 2>/dev/null || true
-    run=""
-    rm -f "$log"
   done
+  unset lines at_port at_work
+  cleanup
+  runs=()
 done
 for storage in sqlite postgresql; do
   for target in installs document; do
