@@ -121,7 +121,7 @@ private:
     WorkQueue work_;
     int listenFd_ = -1;
     std::vector<MHD_Daemon*> daemons_;    // one event loop each
-    std::unique_ptr<Acceptor> acceptor_;  // hands each new connection to the quietest loop
+    std::unique_ptr<Acceptor> acceptor_;  // hands each new connection to a loop
 
     std::mutex stateMutex_;
     std::condition_variable stateChanged_;

@@ -85,13 +85,22 @@ struct Loops {
     }
 };
 
-TEST(Acceptor, PacksTheFirstConnectionsAFewToALoopThenGivesEachToTheQuietestLoop) {
+// An acceptor of `count` loops on a listening socket, started; the loops' side records what it is given.
+struct Accepting {
     Listener listener;
     Loops loops;
-    Acceptor acceptor(listener.fd(), 4, [&](std::size_t loop, int fd, const sockaddr*, socklen_t) {
-        return loops.Take(loop, fd);
-    });
-    acceptor.Start();
+    Acceptor acceptor;
+    explicit Accepting(std::size_t count)
+        : acceptor(listener.fd(), count, [this](std::size_t loop, int fd, const sockaddr*, socklen_t) {
+              return loops.Take(loop, fd);
+          }) {
+        acceptor.Start();
+    }
+};
+
+TEST(Acceptor, PacksTheFirstConnectionsAFewToALoopThenGivesEachToTheQuietestLoop) {
+    Accepting a(4);
+    auto& [listener, loops, acceptor] = a;
     static_assert(Acceptor::kFew == 4, "the steps below count in fours");
     struct Step {
         int close[4];  // connections of each loop that end first
@@ -117,12 +126,8 @@ TEST(Acceptor, PacksTheFirstConnectionsAFewToALoopThenGivesEachToTheQuietestLoop
 }
 
 TEST(Acceptor, AConnectionALoopRefusedIsNotCountedAndNoneIsTakenAfterStop) {
-    Listener listener;
-    Loops loops;
-    Acceptor acceptor(listener.fd(), 2, [&](std::size_t loop, int fd, const sockaddr*, socklen_t) {
-        return loops.Take(loop, fd);
-    });
-    acceptor.Start();
+    Accepting a(2);
+    auto& [listener, loops, acceptor] = a;
     {
         std::lock_guard lock(loops.mutex);
         loops.refuseNext = 3;

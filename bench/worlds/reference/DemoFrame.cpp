@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/app/WindowRunner.h"
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
     using namespace qv;
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
     // A throw-away data folder: the bench must not touch a player's progress.
-    const std::string dir = "/tmp/quorvanta-bench-demo-reference";
-    std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / "quorvanta-bench-demo-reference").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
     DataPath::SetPersistentDataPath(dir);
     PlayerPrefs::Open(dir);
     WindowRunner window;
