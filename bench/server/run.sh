@@ -4,7 +4,8 @@
 #    the same file beside it), the Play Games leaderboard read and the analytics event endpoint, in one table;
 #  - a new client's /health while 1,024 connections are held (busy under wrk, and idle keep-alive ones);
 #  - install reports per second at 256 connections, with the stored count checked against the answers.
-# Everything it starts listens on 127.0.0.1 only and is stopped when the script ends.
+# Everything it starts listens on 127.0.0.1 only and is stopped when the script ends. The servers and wrk run
+# on cores of their own (see "The servers and the load generator" below).
 #
 # The machine's speed can change by a good part from one minute to the next, so the base document is measured
 # in ROUNDS rounds at each level, nginx and the server taking turns (who goes first alternates), and each
@@ -41,12 +42,23 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Both servers get the same number of threads / worker processes.
-workers=$(nproc)
+# The servers and the load generator run on cores of their own: a third of the cores (at least one) for
+# quorvanta-server and nginx, which take turns on the same cores with as many event loops as worker
+# processes, and the rest for wrk, a thread per core. wrk spends about as much CPU on a request as either
+# server does, so when all three share every core wrk's threads run out first and the figure says how fast
+# wrk is, not which server is faster. On fewer than three cores nothing is pinned (wrk, 4 threads).
+cores=$(nproc)
+server_set="" wrk_set="" wrk_threads=4 workers=$cores
+if ((cores >= 3)); then
+  workers=$((cores / 3))
+  server_set="0-$((workers - 1))" wrk_set="$workers-$((cores - 1))" wrk_threads=$((cores - workers))
+fi
 ((workers > 16)) && workers=16
 ((workers < 2)) && workers=2
+# Runs a command on the given cores (all of them when the list is empty).
+on() { local set="$1"; shift; if [[ -n "$set" ]]; then taskset -c "$set" "$@"; else "$@"; fi; }
 config="$root/server/sample/config"
-"$bin" --port 0 --bind 127.0.0.1 --threads "$workers" --config-dir "$config" \
+on "$server_set" "$bin" --port 0 --bind 127.0.0.1 --threads "$workers" --config-dir "$config" \
   --files-dir "$root/server/sample/files" --db "$work/installs.db" --log "$work/access.log" \
   >"$work/server.out" 2>"$work/server.err" &
 pids+=($!)
@@ -87,7 +99,7 @@ http {
   }
 }
 CONF
-"$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/logs/error.log" &
+on "$server_set" "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/logs/error.log" &
 pids+=($!)
 for _ in $(seq 1 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.05; done
 
@@ -124,9 +136,9 @@ to_ms() { awk -v v="$1" 'BEGIN { n = v + 0; if (v ~ /us$/) n /= 1000; else if (v
 
 # Prints "requests/s p99_ms requests non2xx errors" for one URL (and an optional wrk script).
 measure() {
-  local url="$1" conns="$2" script="${3:-}" out rps p99 total non errors threads=4
+  local url="$1" conns="$2" script="${3:-}" out rps p99 total non errors threads=$wrk_threads
   ((conns < threads)) && threads=$conns
-  out="$(wrk -t"$threads" -c"$conns" -d"${seconds}s" --timeout 10s --latency ${script:+-s "$script"} "$url")"
+  out="$(on "$wrk_set" wrk -t"$threads" -c"$conns" -d"${seconds}s" --timeout 10s --latency ${script:+-s "$script"} "$url")"
   rps="$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")"
   p99="$(to_ms "$(awk '$1 == "99%" {print $2}' <<<"$out")")"
   total="$(awk '/requests in/ {print $1}' <<<"$out")"
@@ -138,8 +150,9 @@ measure() {
 # A verdict runs in a command substitution, so a miss is noted in a file the end of the script reads.
 verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo "MISSED"; echo "$1" >>"$work/missed"; fi; }
 
-printf '[bench] wrk -t4 -d%ss on 127.0.0.1, %s cores; quorvanta-server --threads %s, nginx worker_processes %s\n' \
-  "$seconds" "$(nproc)" "$workers" "$workers"
+printf '[bench] wrk -t%s -d%ss on 127.0.0.1, %s cores; quorvanta-server --threads %s, nginx worker_processes %s\n' \
+  "$wrk_threads" "$seconds" "$cores" "$workers" "$workers"
+[[ -n "$server_set" ]] && printf '[bench] the servers on cores %s, wrk on cores %s\n' "$server_set" "$wrk_set"
 printf '[bench] base document: the median of %s rounds each side, nginx and the server taking turns\n' "$rounds"
 printf '%-44s %6s %12s %9s %10s %9s\n' "endpoint" "conns" "requests/s" "p99 ms" "x nginx" "p99 x"
 # The median of the numbers given.
@@ -181,7 +194,7 @@ for c in "${levels[@]}"; do
 done
 
 # A new client's /health while 1,024 connections are held busy by wrk.
-wrk -t4 -c1024 -d"$((seconds + 2))s" --timeout 10s "http://127.0.0.1:$port/config/$game.json" >/dev/null &
+on "$wrk_set" wrk -t"$wrk_threads" -c1024 -d"$((seconds + 2))s" --timeout 10s "http://127.0.0.1:$port/config/$game.json" >/dev/null &
 load=$!
 sleep 1
 worst=0
@@ -197,12 +210,12 @@ worst="$(printf '%s\n' "${samples[@]}" | sort -g | tail -1)"
 median="$(printf '%s\n' "${samples[@]}" | sort -g | sed -n 10p)"
 echo "[bench] new client's /health while 1024 connections are busy: median ${median} ms, worst ${worst} ms (target <= 50: $(verdict "$worst <= 50"))"
 # ... and while 1,024 idle keep-alive connections are held open.
-read -r held_line < <(python3 "$root/bench/server/hold.py" 127.0.0.1 "$port" 1024 20)
+read -r held_line < <(on "$wrk_set" python3 "$root/bench/server/hold.py" 127.0.0.1 "$port" 1024 20)
 held_worst="$(sed -n 's/.*max_ms=\([0-9.inf]*\).*/\1/p' <<<"$held_line")"
 echo "[bench] new client's /health while 1024 idle keep-alive connections are held: $held_line (target <= 50: $(verdict "$held_worst <= 50"))"
 
 # Install reports at 256 connections: every answered report must be in the stored count.
-read -r in_rps in_p99 in_total in_non in_err < <(measure "http://127.0.0.1:$port/gamedownload/installcount.php?gamesid=com.vorlint.bench" 256)
+read -r in_rps in_p99 in_total in_non _ < <(measure "http://127.0.0.1:$port/gamedownload/installcount.php?gamesid=com.vorlint.bench" 256)
 answered=$((in_total - in_non))
 counted="$(curl -s "http://127.0.0.1:$port/gamedownload/counts.json" | python3 -c 'import json,sys; print(json.load(sys.stdin).get("com.vorlint.bench", 0))')"
 echo "[bench] install reports at 256 connections: $in_rps counted/s, p99 $in_p99 ms; $answered answered 200, $counted stored, $in_non error answers (target: every answered one stored: $(verdict "$counted >= $answered && $in_non == 0"))"
