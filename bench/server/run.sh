@@ -48,17 +48,17 @@ trap cleanup EXIT INT TERM
 # server does, so when all three share every core wrk's threads run out first and the figure says how fast
 # wrk is, not which server is faster. On fewer than three cores nothing is pinned (wrk, 4 threads).
 cores=$(nproc)
-server_set="" wrk_set="" wrk_threads=4 workers=$cores
+# (A prefix, not a shell function: a function started with & runs in a subshell, and $! would then be the
+# subshell's process rather than the server's, which the clean-up must stop.)
+on_servers=() on_wrk=() wrk_threads=4 workers=$cores
 if ((cores >= 3)); then
-  workers=$((cores / 3))
-  server_set="0-$((workers - 1))" wrk_set="$workers-$((cores - 1))" wrk_threads=$((cores - workers))
+  workers=$((cores / 3)) wrk_threads=$((cores - cores / 3))
+  on_servers=(taskset -c "0-$((workers - 1))") on_wrk=(taskset -c "$workers-$((cores - 1))")
 fi
 ((workers > 16)) && workers=16
 ((workers < 2)) && workers=2
-# Runs a command on the given cores (all of them when the list is empty).
-on() { local set="$1"; shift; if [[ -n "$set" ]]; then taskset -c "$set" "$@"; else "$@"; fi; }
 config="$root/server/sample/config"
-on "$server_set" "$bin" --port 0 --bind 127.0.0.1 --threads "$workers" --config-dir "$config" \
+"${on_servers[@]}" "$bin" --port 0 --bind 127.0.0.1 --threads "$workers" --config-dir "$config" \
   --files-dir "$root/server/sample/files" --db "$work/installs.db" --log "$work/access.log" \
   >"$work/server.out" 2>"$work/server.err" &
 pids+=($!)
@@ -99,7 +99,7 @@ http {
   }
 }
 CONF
-on "$server_set" "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/logs/error.log" &
+"${on_servers[@]}" "$nginx_bin" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/logs/error.log" &
 pids+=($!)
 for _ in $(seq 1 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.05; done
 
@@ -138,7 +138,7 @@ to_ms() { awk -v v="$1" 'BEGIN { n = v + 0; if (v ~ /us$/) n /= 1000; else if (v
 measure() {
   local url="$1" conns="$2" script="${3:-}" out rps p99 total non errors threads=$wrk_threads
   ((conns < threads)) && threads=$conns
-  out="$(on "$wrk_set" wrk -t"$threads" -c"$conns" -d"${seconds}s" --timeout 10s --latency ${script:+-s "$script"} "$url")"
+  out="$("${on_wrk[@]}" wrk -t"$threads" -c"$conns" -d"${seconds}s" --timeout 10s --latency ${script:+-s "$script"} "$url")"
   rps="$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")"
   p99="$(to_ms "$(awk '$1 == "99%" {print $2}' <<<"$out")")"
   total="$(awk '/requests in/ {print $1}' <<<"$out")"
@@ -152,7 +152,7 @@ verdict() { if awk "BEGIN { exit !($1) }"; then echo ok; else echo "MISSED"; ech
 
 printf '[bench] wrk -t%s -d%ss on 127.0.0.1, %s cores; quorvanta-server --threads %s, nginx worker_processes %s\n' \
   "$wrk_threads" "$seconds" "$cores" "$workers" "$workers"
-[[ -n "$server_set" ]] && printf '[bench] the servers on cores %s, wrk on cores %s\n' "$server_set" "$wrk_set"
+((${#on_servers[@]})) && printf '[bench] the servers on cores %s, wrk on cores %s\n' "${on_servers[2]}" "${on_wrk[2]}"
 printf '[bench] base document: the median of %s rounds each side, nginx and the server taking turns\n' "$rounds"
 printf '%-44s %6s %12s %9s %10s %9s\n' "endpoint" "conns" "requests/s" "p99 ms" "x nginx" "p99 x"
 # The median of the numbers given.
@@ -194,7 +194,7 @@ for c in "${levels[@]}"; do
 done
 
 # A new client's /health while 1,024 connections are held busy by wrk.
-on "$wrk_set" wrk -t"$wrk_threads" -c1024 -d"$((seconds + 2))s" --timeout 10s "http://127.0.0.1:$port/config/$game.json" >/dev/null &
+"${on_wrk[@]}" wrk -t"$wrk_threads" -c1024 -d"$((seconds + 2))s" --timeout 10s "http://127.0.0.1:$port/config/$game.json" >/dev/null &
 load=$!
 sleep 1
 worst=0
@@ -210,7 +210,7 @@ worst="$(printf '%s\n' "${samples[@]}" | sort -g | tail -1)"
 median="$(printf '%s\n' "${samples[@]}" | sort -g | sed -n 10p)"
 echo "[bench] new client's /health while 1024 connections are busy: median ${median} ms, worst ${worst} ms (target <= 50: $(verdict "$worst <= 50"))"
 # ... and while 1,024 idle keep-alive connections are held open.
-read -r held_line < <(on "$wrk_set" python3 "$root/bench/server/hold.py" 127.0.0.1 "$port" 1024 20)
+read -r held_line < <("${on_wrk[@]}" python3 "$root/bench/server/hold.py" 127.0.0.1 "$port" 1024 20)
 held_worst="$(sed -n 's/.*max_ms=\([0-9.inf]*\).*/\1/p' <<<"$held_line")"
 echo "[bench] new client's /health while 1024 idle keep-alive connections are held: $held_line (target <= 50: $(verdict "$held_worst <= 50"))"
 
