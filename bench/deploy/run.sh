@@ -25,6 +25,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/bench/deploy/deployment.sh"
+source "$root/bench/common.sh"
 build="${1:-$root/build/normal}"
 seconds="${2:-5}"
 cores="$(nproc)"
@@ -149,8 +150,6 @@ printf '[bench]   on %s (%s nginx workers), wrk on %s (wrk -t%s -c%s -d%ss throu
   "$other" "$nginx_workers" "$wrk_set" "$threads" "$connections" "$seconds"
 printf '[bench] each line: the median of %s rounds, the set-ups of one storage taking turns\n' "$rounds"
 printf '[bench] load average before the run: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
-# The median of the numbers given.
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 printf '%-11s %-8s %-10s %12s %10s   %s\n' storage servers target requests/s p99 \
   "CPU in cores: servers of theirs (+ other programs, interrupts, steal on them) postgres nginx wrk"
 for storage in sqlite postgresql; do

@@ -16,6 +16,7 @@
 # Needs the packages of bench/server/packages.txt (tools/setup.sh bench/server/packages.txt); the tests do not.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/bench/common.sh"
 build="${1:-$root/build/server-bench}"
 seconds="${2:-5}"
 rounds="${3:-3}"
@@ -155,8 +156,6 @@ printf '[bench] wrk -t%s -d%ss on 127.0.0.1, %s cores; quorvanta-server --thread
 ((${#on_servers[@]})) && printf '[bench] the servers on cores %s, wrk on cores %s\n' "${on_servers[2]}" "${on_wrk[2]}"
 printf '[bench] base document: the median of %s rounds each side, nginx and the server taking turns\n' "$rounds"
 printf '%-44s %6s %12s %9s %10s %9s\n' "endpoint" "conns" "requests/s" "p99 ms" "x nginx" "p99 x"
-# The median of the numbers given.
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 for c in "${levels[@]}"; do
   ng_rounds=() ng_p99s=() qv_rounds=() qv_p99s=() ng_non=0 ng_err=0 qv_non=0 qv_err=0

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/Acceptor.h"
+#include "support/Loopback.h"
 
 namespace quorvanta::server {
 namespace {
@@ -26,7 +27,7 @@ public:
         if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             ::listen(fd_, 64) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("no listening socket");
-        port_ = address.sin_port;
+        port_ = ntohs(address.sin_port);
     }
     ~Listener() {
         for (int fd : clients_) ::close(fd);
@@ -35,19 +36,15 @@ public:
     int fd() const { return fd_; }
     void Connect(int count) {
         for (int i = 0; i < count; ++i) {
-            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = port_;
-            ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            int fd = qv::test::ConnectLoopback(port_);
+            ASSERT_GE(fd, 0);
             clients_.push_back(fd);
         }
     }
 
 private:
     int fd_ = -1;
-    in_port_t port_ = 0;
+    int port_ = 0;
     std::vector<int> clients_;
 };
 
