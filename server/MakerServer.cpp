@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,10 @@ struct Exchange {
     bool waiting = false;
     std::atomic<bool> ready{false};
     HttpAnswer later;
+    // An install report waiting on its commit: the game, and the total the commit gave it (none when the
+    // commit failed). The loop makes the answer from them once the connection is resumed.
+    std::string countGame;
+    std::optional<std::int64_t> count;
     int status = 0;
     std::size_t bytes = 0;
 };
@@ -301,6 +306,13 @@ struct MakerServer::Callbacks {
         if (ex->waiting) {
             // Resumed: the answer made away from the loop is ready.
             if (!ex->ready.load(std::memory_order_acquire)) return MHD_YES;
+            if (!ex->countGame.empty()) {
+                ex->later.Header("Cache-Control", "no-store");
+                if (ex->count)
+                    ex->later.Json(200, nlohmann::json{{"gamesid", ex->countGame}, {"count", *ex->count}}.dump());
+                else
+                    ex->later.Text(503, "count not stored");
+            }
             return Queue(self, connection, ex, ex->later);
         }
         if (*uploadSize > 0) {
@@ -371,16 +383,12 @@ struct MakerServer::Callbacks {
         }
         RouteSafely(self, req, answer);
         if (!answer.countGame.empty()) {
-            // Suspended until the group holding this report is committed; only then is it answered.
+            // Suspended until the group holding this report is committed; only then is it answered. The
+            // committing thread only hands the count back: the loop makes the answer.
             Suspend(self, connection, ex);
-            std::string game = answer.countGame;
-            self->counts_.Submit(game, [ex, connection, game](std::optional<std::int64_t> count) {
-                ex->later.Header("Cache-Control", "no-store");
-                if (count) {
-                    ex->later.Json(200, nlohmann::json{{"gamesid", game}, {"count", *count}}.dump());
-                } else {
-                    ex->later.Text(503, "count not stored");
-                }
+            ex->countGame = answer.countGame;
+            self->counts_.Submit(answer.countGame, [ex, connection](std::optional<std::int64_t> count) {
+                ex->count = count;
                 Resume(connection, ex);
             });
             return MHD_YES;
@@ -466,10 +474,17 @@ int MakerServer::Bind() {
     return listenFd_ >= 0 ? PortOf(listenFd_) : -1;
 }
 
+unsigned MakerServer::DefaultLoops() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                                 : std::thread::hardware_concurrency();
+    return std::clamp(2 * cores, 2u, 16u);
+}
+
 bool MakerServer::Run() {
     if (listenFd_ < 0) return false;
-    unsigned loops = options_.threads > 0 ? static_cast<unsigned>(options_.threads)
-                                          : std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
+    unsigned loops = options_.threads > 0 ? static_cast<unsigned>(options_.threads) : DefaultLoops();
     // The loops take no connections themselves: the acceptor hands each new one to a loop.
     for (unsigned i = 0; i < loops; ++i) {
         auto* daemon =

@@ -96,6 +96,11 @@ public:
     bool Run();
     // Safe to call from another thread, also before Run.
     void Stop();
+    // The event loops started without options.threads: two for each core this process may run on (its
+    // CPU affinity, not the machine's count), 2 to 16. A loop sends an answer it has just made on its next
+    // pass over its ready connections, and install reports come back from their commit all at once: with
+    // two loops a core each pass is half as long, so answers wait less for the same CPU.
+    static unsigned DefaultLoops();
     // Where POST /analytics/events keeps its events; without one the endpoint answers 404.
     void SetEventStore(storage::EventLog* events) { events_ = events; }
     // Where the /playgames endpoints keep their data; without one they answer 404.

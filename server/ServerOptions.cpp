@@ -48,7 +48,7 @@ std::string ServerOptions::Usage() {
            "  --import-documents DIR  make the database's base documents those of DIR, then exit\n"
            "  --import-files DIR  make the database's house-ad files those of DIR, then exit\n"
            "  --log FILE          access log, - for stderr (default -)\n"
-           "  --threads N         event-loop threads (default: the cores, 2 to 16)\n"
+           "  --threads N         event-loop threads (default: two a core it may run on, 2 to 16)\n"
            "  --read-timeout S    seconds to wait for each read of a request (default 5)\n"
            "  --request-timeout S seconds a whole request may take to arrive (default 10)\n"
            "  --write-timeout S   seconds to wait while sending (default 5)\n"

@@ -14,7 +14,7 @@ struct ServerOptions {
     std::string filesDir;            // house-ad files
     std::string db;                  // install-count database
     std::string log = "-";           // access log file, "-" for stderr
-    int threads = 0;                 // event-loop threads, 0 for the core count (2 to 16)
+    int threads = 0;                 // event-loop threads, 0 for two a core it may run on (2 to 16)
     int readTimeoutSeconds = 5;
     int requestTimeoutSeconds = 10;  // a whole request (request line, headers, body) must arrive within it
     int writeTimeoutSeconds = 5;

@@ -5,8 +5,8 @@
 # on 127.0.0.1, in a temporary folder, stopped after its measurement).
 #
 # The machine's cores are split so that the ratio of two processes to one means what it says: each server
-# process runs on a set of K cores of its own with K event loops (one process on cores 0..K-1, two on
-# 0..K-1 and K..2K-1), nginx and PostgreSQL share the next cores and wrk the last ones; both set-ups have the
+# process runs on a set of K cores of its own with 2K event loops, two a core as the server chooses by
+# itself (one process on cores 0..K-1, two on 0..K-1 and K..2K-1), nginx and PostgreSQL share the next cores and wrk the last ones; both set-ups have the
 # same split. Each line also gives the CPU each part used during the measurement (in cores), so a limit
 # shows: the server processes at K cores each, PostgreSQL, nginx or wrk at their share; and what else the
 # server processes' cores did meanwhile: other programs (pinning places ours, not theirs), interrupts
@@ -31,6 +31,7 @@ seconds="${2:-5}"
 cores="$(nproc)"
 k="${3:-$((cores / 6 > 0 ? cores / 6 : 1))}"
 rounds="${4:-3}"
+loops=$((2 * k))  # two event loops a core, as the server chooses by itself
 connections=256
 game=com.vorlint.quorvanta
 command -v wrk >/dev/null || { echo "[bench] wrk is missing (apt-get install wrk)" >&2; exit 1; }
@@ -145,7 +146,7 @@ cleanup() {
 }
 trap cleanup EXIT
 printf '[bench] %s cores: server process 1 on %s, process 2 on %s (%s event loops each), nginx and PostgreSQL\n' \
-  "$cores" "$server1" "$server2" "$k"
+  "$cores" "$server1" "$server2" "$loops"
 printf '[bench]   on %s (%s nginx workers), wrk on %s (wrk -t%s -c%s -d%ss through nginx on 127.0.0.1)\n' \
   "$other" "$nginx_workers" "$wrk_set" "$threads" "$connections" "$seconds"
 printf '[bench] each line: the median of %s rounds, the set-ups of one storage taking turns\n' "$rounds"
@@ -160,7 +161,7 @@ for storage in sqlite postgresql; do
     sets="$server1"
     ((servers == 2)) && sets="$server1/$server2"
     start_deployment --servers "$servers" --storage "$storage" --port 0 --build "$build" \
-      --threads "$k" --cpus "$sets" --other-cpus "$other" --nginx-workers "$nginx_workers"
+      --threads "$loops" --cpus "$sets" --other-cpus "$other" --nginx-workers "$nginx_workers"
     runs+=("$run")
     at_port[$servers]="$port" at_work[$servers]="$work"
     rm -f "$log"

@@ -16,7 +16,7 @@
 #   --trial      instead of waiting: two players through nginx post scores, read the one leaderboard, save
 #                and load a game, and spread install reports over every process; then stop
 # Placing and sizing the processes (for measurements):
-#   --threads N        event loops of each server process (default: the server's own choice, one per core)
+#   --threads N        event loops of each server process (default: the server's own, two a core it may use)
 #   --cpus SETS        pin the server processes: CPU lists (as taskset reads them) separated by '/', one
 #                      per process in turn ("0-2/3-5": the first process on cores 0-2, the second on 3-5)
 #   --other-cpus LIST  pin PostgreSQL and nginx to these cores
@@ -129,15 +129,16 @@ for i in $(seq 1 "$servers"); do
   # Event loops serve nginx's kept connections; --threads and --cpus size and place them.
   # The processes keep idle connections longer than nginx does (60 s), so nginx closes them first and
   # never sends a request on one a process is just closing (which would take that process out).
-  "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" --documents "$documents" \
-    "${thread_args[@]}" --keep-alive 75 --log "$work/server$i.access.log" >"$work/server$i.out" 2>"$work/server$i.err" &
+  # Pinned from the start, so that every thread inherits the set and the default count of event loops
+  # follows the cores the process may use.
+  pin_server=()
+  ((${#server_sets[@]} > 0)) && pin_server=(taskset -c "${server_sets[$(((i - 1) % ${#server_sets[@]}))]}")
+  "${pin_server[@]}" "$bin" --port 0 --config-dir "$config" --files-dir "$files" --database "$database" \
+    --documents "$documents" "${thread_args[@]}" --keep-alive 75 --log "$work/server$i.access.log" \
+    >"$work/server$i.out" 2>"$work/server$i.err" &
   pids+=($!)
   echo "$!" >"$work/server$i.pid"
   for _ in $(seq 1 200); do grep -q listening "$work/server$i.out" 2>/dev/null && break; sleep 0.05; done
-  # Pinned once it listens: every thread it has, and those it starts later inherit the set.
-  if ((${#server_sets[@]} > 0)); then
-    taskset -a -p -c "${server_sets[$(((i - 1) % ${#server_sets[@]}))]}" "${pids[-1]}" >/dev/null
-  fi
   p="$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server$i.out")"
   [[ -n "$p" ]] || { echo "run-local: server $i did not start"; cat "$work/server$i.err"; exit 1; }
   server_ports+=("$p")

@@ -1,5 +1,6 @@
 // The server's request logic on its own: identifier checks, the time text, file resolution, the count store.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "server/ContentTypes.h"
 #include "server/InstallCountGroup.h"
 #include "server/InstallCountStore.h"
+#include "server/MakerServer.h"
 #include "server/SafeFileResolver.h"
 #include "server/ServerOptions.h"
 #include "server/ServerTimeFormat.h"
@@ -471,40 +473,52 @@ TEST(InstallCountGroup, ReportsArrivingDuringACommitShareTheNextOne) {
     EXPECT_EQ(store.Count("com.vorlint.quorvanta"), kLater + 1);
 }
 
-TEST(InstallCountGroup, ASlowAnswerDoesNotHoldTheNextCommit) {
+TEST(InstallCountGroup, AReportIsAnsweredOnlyOnceItsCountIsStored) {
     TempFolder tmp;
     InstallCountStore store(tmp.Path() / "installs.db", InstallCountStore::Mode::ReadWrite);
     HeldStore held(store);
-    held.Release();
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool answerMayEnd = false;
-    std::vector<std::int64_t> counts;
+    constexpr int kReports = 20;
+    // Each answer notes the total it was given and what the database held when it was given.
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
     {
         InstallCountGroup group(held);
         group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
-            std::unique_lock lock(mutex);
-            counts.push_back(count.value_or(-1));
-            changed.notify_all();
-            changed.wait(lock, [&] { return answerMayEnd; });
+            told.emplace_back(count.value_or(-1), store.Count("com.vorlint.quorvanta"));
         });
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !counts.empty(); });
-        }
-        // While the first answer is still being made, the next report is committed...
-        group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
-            std::lock_guard lock(mutex);
-            counts.push_back(count.value_or(-1));
-        });
-        EXPECT_TRUE(held.WaitForCommits(2));
-        EXPECT_EQ(store.Count("com.vorlint.quorvanta"), 2);
-        {
-            std::lock_guard lock(mutex);
-            EXPECT_EQ(counts.size(), 1u);  // ... and answered only after the answer before it
-            answerMayEnd = true;
-        }
-        changed.notify_all();
+        held.WaitUntilHolding();
+        // While the first commit is held nothing is answered, however many reports wait.
+        for (int i = 1; i < kReports; ++i)
+            group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
+                told.emplace_back(count.value_or(-1), store.Count("com.vorlint.quorvanta"));
+            });
+        EXPECT_EQ(group.Groups(), 0u);
+        held.Release();
     }
-    EXPECT_EQ(counts, (std::vector<std::int64_t>{1, 2}));
+    // Answered in the order of the reports, each after the commit that holds it.
+    ASSERT_EQ(told.size(), std::size_t{kReports});
+    for (int i = 0; i < kReports; ++i) {
+        EXPECT_EQ(told[static_cast<std::size_t>(i)].first, i + 1);
+        EXPECT_GE(told[static_cast<std::size_t>(i)].second, i + 1);
+    }
+}
+
+TEST(MakerServer, DefaultLoopsAreTwoForEachCoreTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const auto cores = static_cast<unsigned>(CPU_COUNT(&all));
+    EXPECT_EQ(MakerServer::DefaultLoops(), std::min(2 * cores, 16u));
+    // A thread pinned to fewer cores counts those, not the machine's.
+    std::vector<int> allowed;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) allowed.push_back(c);
+    for (std::size_t pinned : {std::size_t{1}, std::size_t{2}}) {
+        if (pinned > allowed.size()) continue;
+        std::thread([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t i = 0; i < pinned; ++i) CPU_SET(allowed[i], &some);
+            ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+            EXPECT_EQ(MakerServer::DefaultLoops(), 2 * pinned);
+        }).join();
+    }
 }
