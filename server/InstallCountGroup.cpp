@@ -25,7 +25,9 @@ void InstallCountGroup::Submit(std::string gamesid, Done done) {
     wake_.notify_one();
 }
 
-std::uint64_t InstallCountGroup::Groups() const { return groups_.load(); }
+std::uint64_t InstallCountGroup::Groups() const {
+    return groups_.load();
+}
 
 void InstallCountGroup::Commit() {
     std::unique_lock lock(mutex_);

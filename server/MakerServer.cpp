@@ -309,7 +309,8 @@ struct MakerServer::Callbacks {
             if (!ex->countGame.empty()) {
                 ex->later.Header("Cache-Control", "no-store");
                 if (ex->count)
-                    ex->later.Json(200, nlohmann::json{{"gamesid", ex->countGame}, {"count", *ex->count}}.dump());
+                    ex->later.Json(200,
+                                   nlohmann::json{{"gamesid", ex->countGame}, {"count", *ex->count}}.dump());
                 else
                     ex->later.Text(503, "count not stored");
             }
