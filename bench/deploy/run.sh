@@ -5,12 +5,12 @@
 # on 127.0.0.1, in a temporary folder, stopped after its measurement).
 #
 # The machine's cores are split so that the ratio of two processes to one means what it says: each server
-# process runs on a set of K cores of its own with 2K event loops, two a core as the server chooses by
-# itself (one process on cores 0..K-1, two on 0..K-1 and K..2K-1), nginx and PostgreSQL share the next cores and wrk the last ones; both set-ups have the
-# same split. Each line also gives the CPU each part used during the measurement (in cores), so a limit
-# shows: the server processes at K cores each, PostgreSQL, nginx or wrk at their share; and what else the
-# server processes' cores did meanwhile: other programs (pinning places ours, not theirs), interrupts
-# (the kernel's loopback traffic) and the virtual machine's steal.
+# process runs on a set of K cores of its own with 2K event loops, two a core as the server chooses by itself
+# (one process on cores 0..K-1, two on 0..K-1 and K..2K-1), nginx and PostgreSQL share the next cores and wrk
+# the last ones; both set-ups have the same split. Each line also gives the CPU each part used during the
+# measurement (in cores), so a limit shows: the server processes at K cores each, PostgreSQL, nginx or wrk at
+# their share; and what else the server processes' cores did meanwhile: other programs (pinning places ours,
+# not theirs), interrupts (the kernel's loopback traffic) and the virtual machine's steal.
 #
 # For PostgreSQL the install lines are followed by its write transactions (commits) per second during the
 # measurement and the reports each commit carried: a commit rate that stays put while the processes double
