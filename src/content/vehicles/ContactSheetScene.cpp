@@ -19,7 +19,7 @@ namespace qv::content {
 namespace {
 
 constexpr int kColumns = 6;
-constexpr float kSpacingX = 4.3f, kSpacingZ = 5.6f;
+constexpr float kSpacingX = 4.3f, kSpacingZ = 6.6f;
 constexpr float kCellSize = 2.1f;  // every vehicle is scaled to fit a cell, so small ones read too
 
 void BuildContactSheet(Scene& scene) {
@@ -64,7 +64,7 @@ void BuildContactSheet(Scene& scene) {
     GameObject& cam = scene.CreateGameObject("Main Camera");
     cam.tag = "MainCamera";
     auto& c = cam.AddComponent<Camera>();
-    c.fieldOfView = 8.6f;
+    c.fieldOfView = 9.6f;
     c.backgroundColor = Color(0.62f, 0.74f, 0.9f);
     c.clearFlags = CameraClearFlags::SolidColor;
     // From far away through a narrow lens: every row at nearly the same size.
