@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "server/AppIdentifier.h"
-#include "server/ContentTypes.h"
 #include "server/DatabaseSource.h"
 #include "server/EventBatch.h"
 #include "server/FolderSource.h"
@@ -88,8 +87,8 @@ struct Exchange {
     bool arrived = false;   // the request line and headers are in
     bool answered = false;  // an answer is queued
     std::string body;
-    // An answer made away from the event loop (a database request, the install count's commit): the
-    // connection is suspended until it is ready.
+    // A request answered away from the event loop (a database request) or waiting on the install count's
+    // commit: the connection is suspended until that is done.
     bool waiting = false;
     std::atomic<bool> ready{false};
     HttpAnswer later;
@@ -111,42 +110,6 @@ std::string RemoteOf(MHD_Connection* connection) {
     else if (a->sa_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
     return text;
-}
-
-// A single byte range of a file of `size` bytes, as [first, last].
-struct ByteRange {
-    enum class Kind { None, Satisfiable, Unsatisfiable } kind = Kind::None;
-    std::uint64_t first = 0, last = 0;
-};
-
-// Reads a Range header. Anything but one well-formed byte range (several ranges, other units, bad syntax)
-// is treated as no range, which the standard allows: the whole file is sent. Ends past the file are
-// clamped to it ("bytes=0-99999" of a 9601-byte file is 0-9600, "bytes=-20000" is 0-9600).
-ByteRange ParseRange(const std::string& header, std::uint64_t size) {
-    ByteRange r;
-    if (header.rfind("bytes=", 0) != 0) return r;
-    std::string spec = header.substr(6);
-    spec.erase(std::remove(spec.begin(), spec.end(), ' '), spec.end());
-    auto dash = spec.find('-');
-    if (spec.empty() || dash == std::string::npos || spec.find(',') != std::string::npos) return r;
-    std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
-    auto digits = [](const std::string& s) {
-        return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if ((!a.empty() && !digits(a)) || (!b.empty() && !digits(b)) || (a.empty() && b.empty())) return r;
-    if (a.empty()) {
-        std::uint64_t suffix = std::stoull(b);
-        if (suffix == 0 || size == 0) return {ByteRange::Kind::Unsatisfiable, 0, 0};
-        r.first = size - std::min(size, suffix);
-        r.last = size - 1;
-    } else {
-        r.first = std::stoull(a);
-        r.last = b.empty() ? size - 1 : std::min<std::uint64_t>(std::stoull(b), size - 1);
-        if (!b.empty() && std::stoull(b) < r.first) return r;  // malformed: ignored
-        if (r.first >= size) return {ByteRange::Kind::Unsatisfiable, 0, 0};
-    }
-    r.kind = ByteRange::Kind::Satisfiable;
-    return r;
 }
 
 }  // namespace
@@ -304,16 +267,9 @@ struct MakerServer::Callbacks {
             return MHD_YES;
         }
         if (ex->waiting) {
-            // Resumed: the answer made away from the loop is ready.
+            // Resumed: the answer made away from the loop, or the install count, is ready.
             if (!ex->ready.load(std::memory_order_acquire)) return MHD_YES;
-            if (!ex->countGame.empty()) {
-                ex->later.Header("Cache-Control", "no-store");
-                if (ex->count)
-                    ex->later.Json(200,
-                                   nlohmann::json{{"gamesid", ex->countGame}, {"count", *ex->count}}.dump());
-                else
-                    ex->later.Text(503, "count not stored");
-            }
+            if (!ex->countGame.empty()) AnswerCount(*ex);
             return Queue(self, connection, ex, ex->later);
         }
         if (*uploadSize > 0) {
@@ -344,6 +300,15 @@ struct MakerServer::Callbacks {
             answer = HttpAnswer();
             answer.Text(500, "Internal Server Error");
         }
+    }
+
+    // An install report's answer, made on its loop once its group is committed.
+    static void AnswerCount(Exchange& ex) {
+        ex.later.Header("Cache-Control", "no-store");
+        if (ex.count)
+            ex.later.Json(200, nlohmann::json{{"gamesid", ex.countGame}, {"count", *ex.count}}.dump());
+        else
+            ex.later.Text(503, "count not stored");
     }
 
     // Must be called from the request's own callback, before the answer is handed to another thread.
@@ -533,41 +498,6 @@ void MakerServer::Stop() {
     std::lock_guard lock(stateMutex_);
     stopRequested_ = true;
     stateChanged_.notify_all();
-}
-
-void MakerServer::ServeFile(const HttpRequest& req, const std::string& relative, HttpAnswer& res) const {
-    auto file = source_->FindFile(relative);
-    if (file.status == HouseAdFile::Status::Refused) return res.Text(403, "Forbidden");
-    if (file.status == HouseAdFile::Status::NotFound) return res.Text(404, "Not Found");
-
-    const std::uint64_t size = file.size;
-    res.Header("Accept-Ranges", "bytes");
-    auto range = ParseRange(req.Header(MHD_HTTP_HEADER_RANGE), size);
-    if (range.kind == ByteRange::Kind::Unsatisfiable) {
-        res.status = 416;
-        res.Header("Content-Range", "bytes */" + std::to_string(size));
-        return;
-    }
-    res.Header("Cache-Control", "public, max-age=300");
-    res.Header("ETag", file.etag);
-    res.Header("Last-Modified", file.LastModified());
-    res.contentType = ContentTypes::ForPath(file.name);
-    if (size == 0) return;
-    std::uint64_t offset = 0, length = size;
-    if (range.kind == ByteRange::Kind::Satisfiable) {
-        res.status = 206;
-        offset = range.first;
-        length = range.last - range.first + 1;
-        res.Header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                        std::to_string(range.last) + "/" + std::to_string(size));
-    }
-    if (file.bytes) {
-        res.body.assign(*file.bytes, offset, length);
-    } else {
-        res.fd = file.ReleaseFd();
-        res.offset = offset;
-        res.length = length;
-    }
 }
 
 void MakerServer::Route(const HttpRequest& req, HttpAnswer& res) {

@@ -480,17 +480,15 @@ TEST(InstallCountGroup, AReportIsAnsweredOnlyOnceItsCountIsStored) {
     constexpr int kReports = 20;
     // Each answer notes the total it was given and what the database held when it was given.
     std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    auto answer = [&](std::optional<std::int64_t> count) {
+        told.emplace_back(count.value_or(-1), store.Count("com.vorlint.quorvanta"));
+    };
     {
         InstallCountGroup group(held);
-        group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
-            told.emplace_back(count.value_or(-1), store.Count("com.vorlint.quorvanta"));
-        });
+        group.Submit("com.vorlint.quorvanta", answer);
         held.WaitUntilHolding();
         // While the first commit is held nothing is answered, however many reports wait.
-        for (int i = 1; i < kReports; ++i)
-            group.Submit("com.vorlint.quorvanta", [&](std::optional<std::int64_t> count) {
-                told.emplace_back(count.value_or(-1), store.Count("com.vorlint.quorvanta"));
-            });
+        for (int i = 1; i < kReports; ++i) group.Submit("com.vorlint.quorvanta", answer);
         EXPECT_EQ(group.Groups(), 0u);
         held.Release();
     }
