@@ -14,7 +14,9 @@
 #
 # For PostgreSQL the install lines are followed by its write transactions (commits) per second during the
 # measurement and the reports each commit carried: a commit rate that stays put while the processes double
-# is the database's limit, not the servers'.
+# is the database's limit, not the servers'. Then its WAL flushes (one for each commit that waits for the
+# disk) per second, their mean time and the share of the time the WAL was flushing: near 100 %, the disk's
+# flush is the limit, and every commit also waits for the flush before its own.
 #
 # Both set-ups of a storage run side by side (the idle one costs nothing) and are measured in ROUNDS rounds,
 # taking turns (who goes first alternates): the machine's speed changes by a good part from one minute to
@@ -85,15 +87,19 @@ core_ticks() {
     /proc/stat
 }
 
-# PostgreSQL's next transaction id (the write transactions so far), for the work folder $1; 0 without it.
-pg_xid() {
+# Runs the SQL $2 on the PostgreSQL of work folder $1 and prints its answer; prints $3 without one.
+pg_sql() {
   local pid_file="$1/pg/data/postmaster.pid"
-  [[ -f "$pid_file" ]] || { echo 0; return; }
-  psql -qAt -h "$1/pg" -p "$(sed -n 4p "$pid_file")" -U quorvanta -d quorvanta -c \
-    "SELECT pg_snapshot_xmax(pg_current_snapshot())"
+  [[ -f "$pid_file" ]] || { echo "$3"; return; }
+  psql -qAt -h "$1/pg" -p "$(sed -n 4p "$pid_file")" -U quorvanta -d quorvanta -c "$2"
 }
+# PostgreSQL's next transaction id (the write transactions so far).
+pg_xid() { pg_sql "$1" "SELECT pg_snapshot_xmax(pg_current_snapshot())" 0; }
+# The WAL's flushes so far and the milliseconds they took: "count ms" (wal_sync_method fdatasync, the
+# default; the times need track_wal_io_timing, which the bench turns on).
+pg_flushes() { pg_sql "$1" "SELECT wal_sync || ' ' || wal_sync_time FROM pg_stat_wal" "0 0"; }
 
-# Prints "requests/s p99 cpu-servers cpu-postgres cpu-nginx cpu-wrk commits/s others" for one URL on the
+# Prints "requests/s p99 cpu-servers cpu-postgres cpu-nginx cpu-wrk commits/s flushes/s flush-µs others" for one URL on the
 # deployment in work folder $2 whose server processes run on the cores $3; "others" is the CPU that other
 # programs of the machine took on those cores meanwhile.
 measure() {
@@ -105,6 +111,7 @@ measure() {
     before[$part]="$(ticks ${pids[$part]})"
   done
   xid="$(pg_xid "$work")"
+  read -r flushes flush_ms < <(pg_flushes "$work")
   read -r busy irq steal < <(core_ticks "$server_cores")
   start="$(date +%s.%N)"
   taskset -c "$wrk_set" wrk -t"$threads" -c"$connections" -d"${seconds}s" --timeout 10s --latency "$url" \
@@ -122,6 +129,7 @@ measure() {
   elapsed="$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')"
   wait "$wrk_pid" || true
   commits=$(($(pg_xid "$work") - xid))
+  read -r flushes_after flush_ms_after < <(pg_flushes "$work")
   out="$(cat "$work.wrk")"
   rm -f "$work.wrk"
   if grep -q "Non-2xx\|Socket errors" <<<"$out"; then
@@ -134,8 +142,9 @@ measure() {
     awk -v t="${used[$part]}" -v hz="$ticks_per_second" -v s="$elapsed" 'BEGIN { printf " %.1f", t / hz / s }'
   done
   awk -v c="$commits" -v s="$elapsed" -v o="$busy" -v i=$((irq_after - irq)) -v t=$((steal_after - steal)) \
-    -v hz="$ticks_per_second" \
-    'BEGIN { printf " %.0f %.1f,%.1f,%.1f\n", c / s, (o > 0 ? o : 0) / hz / s, i / hz / s, t / hz / s }'
+    -v hz="$ticks_per_second" -v f=$((flushes_after - flushes)) -v fms="$flush_ms" -v fms2="$flush_ms_after" \
+    'BEGIN { printf " %.0f %.0f %.0f %.1f,%.1f,%.1f\n", c / s, f / s, (f > 0 ? (fms2 - fms) * 1000 / f : 0),
+      (o > 0 ? o : 0) / hz / s, i / hz / s, t / hz / s }'
 }
 
 declare -A rps p99 cpu
@@ -164,6 +173,10 @@ for storage in sqlite postgresql; do
       --threads "$loops" --cpus "$sets" --other-cpus "$other" --nginx-workers "$nginx_workers"
     runs+=("$run")
     at_port[$servers]="$port" at_work[$servers]="$work"
+    if [[ "$storage" == postgresql ]]; then
+      pg_sql "$work" "ALTER SYSTEM SET track_wal_io_timing = on" "" >/dev/null
+      pg_sql "$work" "SELECT pg_reload_conf()" "" >/dev/null
+    fi
     rm -f "$log"
   done
   declare -A lines  # every round's measurement line, by set-up and target
@@ -187,7 +200,7 @@ for storage in sqlite postgresql; do
       # The round with the median rate stands for the set-up: its p99, CPU and commits come with it.
       mapfile -t rates < <(awk 'NF { print $1 }' <<<"$all")
       mid="$(median "${rates[@]}")"
-      read -r r p c1 c2 c3 c4 commits others < <(awk -v m="$mid" 'NF { d = $1 - m; if (d < 0) d = -d
+      read -r r p c1 c2 c3 c4 commits flushes flush_us others < <(awk -v m="$mid" 'NF { d = $1 - m; if (d < 0) d = -d
         if (best == "" || d < best) { best = d; line = $0 } } END { print line }' <<<"$all")
       rps[$storage,$servers,$target]="$r"
       p99[$storage,$servers,$target]="$p"
@@ -198,8 +211,10 @@ for storage in sqlite postgresql; do
       printf '%-11s %-8s %-10s %12s %10s   %s %s %s %s\n' "$storage" "$servers" "$target" "$r" "$p" \
         "$c1" "$c2" "$c3" "$c4"
       if [[ "$storage" == postgresql && "$target" == installs ]]; then
-        awk -v c="$commits" -v r="$r" \
-          'BEGIN { printf "%-44s PostgreSQL: %d commits/s, %.0f reports each\n", "", c, (c > 0 ? r / c : 0) }'
+        awk -v c="$commits" -v r="$r" -v f="$flushes" -v u="$flush_us" \
+          'BEGIN { printf "%-44s PostgreSQL: %d commits/s, %.0f reports each; WAL flushes %d/s, %d µs each", "",
+            c, (c > 0 ? r / c : 0), f, u
+            printf " (the WAL flushing %.0f%% of the time)\n", f * u / 1e4 }'
       fi
       printf '%-44s rounds: %s\n' "" "$(awk 'NF { printf "%s%s (%s)", (n++ ? ", " : ""), $1, $2 }' <<<"$all")"
     done
