@@ -152,8 +152,11 @@ if [[ $(id -u) -eq 0 ]]; then
   user_line="user nobody nogroup;"
   chown nobody: "$work/nginx"
 fi
+balance=""
+[[ "$storage" == postgresql ]] && balance="least_conn;"
 sed -e "s|@LISTEN@|127.0.0.1:$port|" -e "s|@UPSTREAMS@|$upstreams|" -e "s|@FILES_DIR@|$files|" \
   -e "s|@WORK_DIR@|$work/nginx|g" -e "s|@USER_LINE@|$user_line|" -e "s|@FOLDER@|$folder_mark|" -e "s|@DB@|$db_mark|" \
+  -e "s|@BALANCE@|$balance|" \
   "$root/server/deploy/nginx.conf.in" >"$work/nginx.conf"
 [[ -n "$nginx_workers" ]] && sed -i "s|^worker_processes .*;|worker_processes $nginx_workers;|" "$work/nginx.conf"
 "${pin_other[@]}" "$nginx_bin" -p "$work/nginx" -c "$work/nginx.conf" -e "$work/nginx/error.log" &
