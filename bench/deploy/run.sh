@@ -99,9 +99,9 @@ pg_xid() { pg_sql "$1" "SELECT pg_snapshot_xmax(pg_current_snapshot())" 0; }
 # default; the times need track_wal_io_timing, which the bench turns on).
 pg_flushes() { pg_sql "$1" "SELECT wal_sync || ' ' || wal_sync_time FROM pg_stat_wal" "0 0"; }
 
-# Prints "requests/s p99 cpu-servers cpu-postgres cpu-nginx cpu-wrk commits/s flushes/s flush-µs others" for one URL on the
-# deployment in work folder $2 whose server processes run on the cores $3; "others" is the CPU that other
-# programs of the machine took on those cores meanwhile.
+# Prints "requests/s p99 cpu-servers cpu-postgres cpu-nginx cpu-wrk commits/s flushes/s flush-µs others"
+# for one URL on the deployment in work folder $2 whose server processes run on the cores $3; "others" is
+# the CPU that other programs of the machine took on those cores meanwhile.
 measure() {
   local url="$1" work="$2" server_cores="$3" busy out rps p99 part wrk_pid start elapsed
   declare -A before used pids

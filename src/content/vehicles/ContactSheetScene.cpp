@@ -52,7 +52,8 @@ void BuildContactSheet(Scene& scene) {
         const float scale = kCellSize / std::max({box.x, box.y, box.z, 1.2f});
         v.transform().SetLocalScale({scale, scale, scale});
         GameObject& label = scene.CreateGameObject("Label" + all[i].name);
-        label.transform().SetPosition(at + Vector3{0, 0.15f, -1.75f});
+        // High enough that the letters hanging below the line (g, y) clear the floor.
+        label.transform().SetPosition(at + Vector3{0, 0.3f, -1.75f});
         label.transform().SetEulerAngles({35, 0, 0});
         auto& t = label.AddComponent<Text3D>();
         t.text = all[i].name;
